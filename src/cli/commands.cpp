@@ -1,0 +1,24 @@
+#include "commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+const std::vector<CliCommand>& cliCommands() {
+  static const std::vector<CliCommand> table = {
+      {"settings", cmdSettings, "", "print every setting as Section.Key=value"},
+  };
+  return table;
+}
+
+int usageError(const CliCommand& cmd, const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "millvane-cli %s: %s\n", cmd.name, why.c_str());
+  std::fprintf(stderr, "usage: millvane-cli [--home DIR] %s %s\n", cmd.name, cmd.usage);
+  return ExitUsage;
+}
+
+int usageError(const char* commandName, const std::string& why) {
+  for (const CliCommand& c : cliCommands())
+    if (std::strcmp(c.name, commandName) == 0) return usageError(c, why);
+  std::fprintf(stderr, "millvane-cli: %s\n", why.c_str());
+  return ExitUsage;
+}

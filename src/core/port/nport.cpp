@@ -1,0 +1,159 @@
+#include "port/nport.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+extern char** environ;
+
+// ---- NHeadlessLayerList
+
+bool NHeadlessLayerList::ticked(int index) const {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return true;
+  return items_[static_cast<std::size_t>(index)].ticked;
+}
+
+void NHeadlessLayerList::setTicked(int index, bool on) {
+  if (index >= 0 && index < static_cast<int>(items_.size()))
+    items_[static_cast<std::size_t>(index)].ticked = on;
+}
+
+// ---- NPort defaults
+
+bool NPort::fileStatus(const std::string& path, NFileStat& out) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  out.size = static_cast<std::int64_t>(st.st_size);
+  return true;
+}
+
+std::vector<std::string> NPort::listFolder(const std::string& folder, std::string_view suffix) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        entry.is_regular_file(ec))
+      names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+NDate NPort::today() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&t, &tm);
+  return NDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
+}
+
+bool NPort::startProgram(const std::string& program, const std::string& argument) {
+  if (program.empty()) return false;
+  // No shell: the path and the argument reach the program as they are. The child gets its own
+  // session so that it outlives us; children that have ended are reaped on each later call.
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()),
+                          nullptr};
+  pid_t pid = 0;
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  // Reap earlier children that have ended, so that none stays a zombie.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  return rc == 0;
+}
+
+int defaultAnswer(int type) {
+  switch (NBox::buttons(type)) {
+    case NBox::YesNoCancel:
+    case NBox::YesNo:
+      return NBox::AnsYes;
+    case NBox::RetryCancel:
+      return NBox::AnsCancel;
+    default:
+      return NBox::AnsOk;
+  }
+}
+
+// ---- NConsolePort
+
+NConsolePort::NConsolePort() { tty_ = ::isatty(STDERR_FILENO) == 1; }
+
+void NConsolePort::progressStart(std::string_view label) {
+  lastPercent_ = -1;
+  if (!tty_ || quiet_) return;
+  std::fprintf(stderr, "\r%.*s", static_cast<int>(label.size()), label.data());
+  barShown_ = true;
+}
+
+void NConsolePort::progressSet(int percent) {
+  if (!tty_ || quiet_) return;
+  percent = std::clamp(percent, 0, 100);
+  if (percent == lastPercent_) return;
+  lastPercent_ = percent;
+  char bar[41];
+  int filled = percent * 40 / 100;
+  for (int i = 0; i < 40; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[40] = 0;
+  std::fprintf(stderr, "\r[%s] %3d%%", bar, percent);
+  barShown_ = true;
+}
+
+void NConsolePort::progressEnd() {
+  if (barShown_) std::fprintf(stderr, "\r%60s\r", "");
+  barShown_ = false;
+  lastPercent_ = -1;
+}
+
+int NConsolePort::messageBox(std::string_view text, std::string_view caption, int type) {
+  if (!quiet_) {
+    if (barShown_) progressEnd();
+    if (!caption.empty())
+      std::fprintf(stderr, "%.*s: ", static_cast<int>(caption.size()), caption.data());
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  return defaultAnswer(type);
+}
+
+// ---- NScriptPort
+
+void NScriptPort::progressStart(std::string_view label) { progressLabels.emplace_back(label); }
+void NScriptPort::progressSet(int percent) { progressValues.push_back(percent); }
+void NScriptPort::progressEnd() { ++progressEnds; }
+
+int NScriptPort::messageBox(std::string_view text, std::string_view caption, int type) {
+  boxes.push_back(Box{std::string(text), std::string(caption), type});
+  if (boxes.size() <= boxAnswers.size()) return boxAnswers[boxes.size() - 1];
+  return defaultAnswer(type);
+}
+
+bool NScriptPort::textDialog(int titleMessage, NTextSettings& settings) {
+  textDialogTitles.push_back(titleMessage);
+  if (textDialogOk && textDialogReplace) settings = textDialogResult;
+  return textDialogOk;
+}
+
+bool NScriptPort::escapePressed() {
+  ++escapePolls;
+  return escapeAfter >= 0 && escapePolls > escapeAfter;
+}
+
+bool NScriptPort::fileStatus(const std::string& path, NFileStat& out) {
+  if (!realFileStatus) return false;
+  return NPort::fileStatus(path, out);
+}
+
+bool NScriptPort::startProgram(const std::string& program, const std::string& argument) {
+  started.emplace_back(program, argument);
+  return !program.empty();
+}

@@ -1,0 +1,44 @@
+// The message catalog: every text the user sees is a numbered message of a language file.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class NEnv;
+
+class NMessage {
+ public:
+  static constexpr int Count = 400;
+
+  explicit NMessage(NEnv& env);
+
+  // Reads the catalog named by the Language setting; shows a box when it is missing.
+  bool load();
+  // Reads a catalog from a file; false when it cannot be opened.
+  bool loadFile(const std::string& path);
+  // Parses catalog text (the file format) into the table.
+  void parse(std::string_view bytes);
+
+  // Text of message n, or null when n is out of range or undefined.
+  const char* text(int n) const;
+  // Text of message n, empty when undefined.
+  std::string str(int n) const;
+  void set(int n, std::string_view text);
+
+  // Message box with message n and caption message captionN (none when 0); returns the
+  // button pressed, or 3 without a box when either number is 400 or more.
+  int box(int n, int captionN, int type) const;
+  int boxText(std::string_view text, int captionN, int type) const;
+  void hint(int n) const;
+  void hintText(std::string_view text) const;
+
+  // Opens the help page of a topic in the browser.
+  void showHelp(std::string_view topic) const;
+  // The target that showHelp opens for a topic.
+  std::string helpTarget(std::string_view topic) const;
+
+ private:
+  NEnv& env_;
+  std::array<std::unique_ptr<std::string>, Count> texts_;
+};

@@ -1,0 +1,178 @@
+// The drawing store: element array, drag buffer, layer table, undo register, view transform,
+// pens and the two stroke fonts. The CAD store and the CAM store are two instances.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fonts/nfont.h"
+#include "port/ndc.h"
+#include "port/nport.h"
+#include "store/nelement.h"
+
+class NEnv;
+
+// One entry of the layer table.
+struct NLayer {
+  static constexpr std::uint32_t InUse = 1;
+  static constexpr std::uint32_t Shown = 2;
+  std::uint32_t flags = 0;
+  char name[17] = {};      // at most 16 characters, always terminated
+  std::int16_t number = -1;
+  bool inUse() const { return (flags & InUse) != 0; }
+  bool shown() const { return (flags & Shown) != 0; }
+};
+
+// 255 means no layer in every interface.
+constexpr int NoLayer = 255;
+
+class NGraphic {
+ public:
+  enum Role { RoleNone = 0, RoleCad = 1, RoleCam = 2 };
+  static constexpr int GrowStep = 1024;
+  static constexpr int UndoLimit = 250;
+
+  explicit NGraphic(NEnv& env, int role = RoleNone);
+  NGraphic(const NGraphic&) = delete;
+  NGraphic& operator=(const NGraphic&) = delete;
+  ~NGraphic();
+
+  NEnv& env() const { return env_; }
+
+  // ---- element array
+  void init();
+  // Frees the array and allocates n constructed slots (elCount 0). False on allocation failure
+  // (the previous array and capacity stay unchanged).
+  bool allocElements(int n);
+  // Makes room for extra more elements; returns elCapacity (unchanged on allocation failure).
+  int reserve(int extra);
+  // Index of a new slot at the end (not cleared), or -1 when the array could not grow.
+  int newElement();
+  NElement& lastElement() { return elements[static_cast<std::size_t>(elLast)]; }
+  NElement& el(int i) { return elements[static_cast<std::size_t>(i)]; }
+  const NElement& el(int i) const { return elements[static_cast<std::size_t>(i)]; }
+  bool hasArray() const { return elCapacity >= 0; }
+  void addElement(const NElement& e, bool createDefault);
+  void addPoint(float x, float y);
+  void addLine(float xa, float ya, float xb, float yb);
+  void addCircle(float cx, float cy, float r, float a1, float a2, bool reversed);
+  void addText(float x, float y, int font, const char* string, int size, std::uint32_t style,
+               float height, float angle, float radius, float charSpacing, float blankWidth,
+               float lineSpacing);
+  int countVisible() const;
+  int countTagged() const;
+  int countOnLayer(int number) const;
+  int firstVisible() const;
+  bool sameAs(int index, const NElement& e) const;
+  void swapElements(int i, int j);
+  // Remembers name (or fileName when null) with its modification time and size.
+  bool rememberFile(const char* name);
+  bool fileUnchanged() const;
+
+  // ---- drag buffer
+  bool allocDrag(int n);
+  void dragTagged(float x0, float y0);
+  void dragOne(const NElement& e);
+  void dragStretch(float x0, float y0, float wx1, float wy1, float wx2, float wy2);
+  void clearDrag();
+  void setDragBox(float xa, float ya, float xb, float yb);
+  NElement& dragEl(int i) { return dragElements[static_cast<std::size_t>(i)]; }
+
+  // ---- layers
+  void resetLayers();
+  int getLayer(const char* name, bool updateList);
+  int layerNumber(const char* name) const;
+  const char* layerName(int number) const;
+  bool layerShown(int number) const;
+  int countLayers() const;
+  void sortLayers();
+  bool removeLayer(int number);
+  bool removeLayerNamed(const char* name);
+  bool renameLayer(int number, const char* newName);
+  bool renameLayerNamed(const char* name, const char* newName);
+  int actualLayerNumber(bool createDefault);
+  bool applyLayerVisibility(bool force);
+  // Rebuilds the layer window's list from the table (no-op without a window).
+  void updateLayerList();
+  // The layer window this store consults (null: none). Defaults to the port's.
+  NLayerList* layerList() const { return layerList_; }
+  void setLayerList(NLayerList* list) { layerList_ = list; }
+
+  // ---- undo and redo
+  void newUndoStep();
+  void undo(NDc* dc);
+  void redo(NDc* dc);
+  void shiftUndo();
+
+  // ---- editing operations on the tagged elements (painting on dc)
+  void moveTagged(NDc* dc, int n, float dx, float dy, float bx, float by);
+  void rotateTagged(NDc* dc, int n, float a, float px, float py);
+  void scaleTagged(NDc* dc, int n, float f, float px, float py);
+  void mirrorTagged(NDc* dc, int n, float xa, float ya, float xb, float yb);
+  void moveRotateTagged(NDc* dc, int n, float a, float dx, float dy, float bx, float by, float cx,
+                        float cy);
+  void rotateRotateTagged(NDc* dc, int n, float a, float b, float px, float py, float qx, float qy);
+  void deleteTagged(NDc* dc);
+  void trimElement(NDc* dc, int index, bool moveEnd, float x, float y, float ox, float oy,
+                   float angle);
+  void splitElement(NDc* dc, int index, float x, float y);
+  void filletElements(NDc* dc, float r, int i1, int i2, bool side1, bool side2, float cx,
+                      float cy, bool trim);
+  void chamferElements(NDc* dc, float d1, float d2, int i1, int i2, bool side1, bool side2,
+                       float px, float py, bool trim);
+  void stretchTagged(NDc* dc, float dx, float dy, float bx, float by);
+  void changeLayerTagged(NDc* dc, const char* name);
+  void moveOrigin(NDc* dc, float x, float y);
+
+  // ---- pens and the view transform
+  void selectPen(NDc* dc, NColor color);
+  int worldToScreenX(float x) const;
+  int worldToScreenY(float y) const;
+  float screenToWorldX(int sx) const;
+  float screenToWorldY(int sy) const;
+  // Paints one element with the current pen (points, lines, arcs and circles; texts through the
+  // text layout).
+  void paintElement(NDc* dc, const NElement& e);
+
+  // ---- fields
+  int role = RoleNone;
+  std::uint32_t paintOptions = 0;
+  std::string fileName;  // at most 260 characters
+  NFileStat fileStat;    // modification time and size of fileName when remembered
+  bool fileStatValid = false;
+  float rapidLength = 0, cutLength = 0;
+  std::uint8_t watchFile = 1;
+  float zoom = 1.0f;
+  int offsetX = 0, offsetY = 0;
+  int dragCapacity = -1, dragCount = -1;
+  NElement dragBox;
+  int elCapacity = -1;
+  int elCount = -1;
+  int elLast = 0;
+  std::uint8_t actualLayer = 0;
+  std::uint8_t layerDirty = 1;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  float gridX = 0.01f, gridY = 0.01f;
+  int winWidth = 0, winHeight = 0;
+  NColor penColor = NColors::Black;
+  float relZeroX = 0, relZeroY = 0;
+  std::uint8_t undoP = 0, redoP = 0, nextP = 1;
+  char undoReg[256] = {};
+  std::uint8_t yUp = 0;
+  std::uint8_t painting = 0;
+  int paintDelay = 0;
+  std::vector<NElement> elements;      // elCapacity constructed slots
+  std::vector<NElement> dragElements;  // dragCapacity constructed slots
+  std::array<NLayer, 256> layerTable;
+  std::array<NFont, 2> fonts;
+
+ private:
+  // Resizes to newCap slots keeping the first keep elements; false on allocation failure.
+  bool resizeArray(std::vector<NElement>& array, int newCap, int keep);
+  void deleteElement(NElement& e);
+
+  NEnv& env_;
+  NLayerList* layerList_ = nullptr;
+  bool lastNewFailed_ = false;
+};
