@@ -120,3 +120,29 @@ void NMath::setEl2(const NElement& e) {
 void NMath::setEl1Line(float xa, float ya, float xb, float yb) { el1.setLine(xa, ya, xb, yb, 0); }
 
 void NMath::setEl2Line(float xa, float ya, float xb, float yb) { el2.setLine(xa, ya, xb, yb, 0); }
+
+// ---- point operations
+
+void NMath::mirrorPoint(float& x, float& y) {
+  // Perpendicular distance of the point from the axis el1 (its infinite line).
+  double dx = static_cast<double>(el1.x2) - el1.x1, dy = static_cast<double>(el1.y2) - el1.y1;
+  double len = std::sqrt(dx * dx + dy * dy);
+  double d = len > 0.0 ? std::fabs(dx * (y - el1.y1) - dy * (x - el1.x1)) / len
+                       : distance(el1.x1, el1.y1, x, y);
+  double t = angle * RadPerDeg;
+  double cxv = x + 2.0 * d * std::cos(t), cyv = y + 2.0 * d * std::sin(t);
+  double dc = len > 0.0 ? std::fabs(dx * (cyv - el1.y1) - dy * (cxv - el1.x1)) / len : d;
+  if (dc >= 1.9 * d && d > 0.0) {
+    cxv = x - 2.0 * d * std::cos(t);
+    cyv = y - 2.0 * d * std::sin(t);
+  }
+  x = static_cast<float>(cxv);
+  y = static_cast<float>(cyv);
+}
+
+void NMath::rotatePoint(float& x, float& y) {
+  float r = distance(bx, by, x, y);
+  double t = normAngle(direction(bx, by, x, y) + angle) * RadPerDeg;
+  x = static_cast<float>(bx + r * std::cos(t));
+  y = static_cast<float>(by + r * std::sin(t));
+}
