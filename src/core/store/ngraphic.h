@@ -134,6 +134,11 @@ class NGraphic {
   // Paints one element with the current pen (points, lines, arcs and circles; texts through the
   // text layout).
   void paintElement(NDc* dc, const NElement& e);
+  // The arc polyline of an ARC or CIRCLE shifted by (dx, dy) world units; a single pixel at the
+  // centre when the radius is below one pixel.
+  void paintArc(NDc* dc, const NElement& e, float dx, float dy);
+  // The point cross: arms of 2 pixels (end pixels excluded), or of arm pixels when larger.
+  void paintCross(NDc* dc, int sx, int sy, int arm);
 
   // ---- fields
   int role = RoleNone;
