@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -89,6 +90,9 @@ std::size_t scanLeadingFloat(std::string_view s, double& out) {
 
 bool NFileParse::Open() {
   Close();
+  // A folder opens as a stream on Linux but is no file to read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(name_, ec)) return false;
   std::ifstream in(name_, std::ios::binary);
   if (!in) return false;
   std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -216,11 +220,10 @@ bool NFileParse::FindKey(std::string_view key) {
   if (!ensureOpen()) return false;
   std::string w;
   for (;;) {
+    // An empty run (a line that begins with '=') keeps the previous word in w.
     run(w, "= \n", true, 255);
-    if (w == key) break;
-    if (!w.empty() && w[0] == '[') break;
-    skipLine();
-    if (atEnd()) break;
+    if (w != key) skipLine();
+    if (atEnd() || w == key || (!w.empty() && w[0] == '[')) break;
   }
   return w == key;
 }
@@ -270,5 +273,7 @@ bool NFileParse::ReadWordOnLine(std::string& dest, std::size_t n) {
     while (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     return false;
   }
+  // The end of the file ends the line too, so that a last line without a line break does not
+  // keep a caller asking for words forever.
   return word(dest, n);
 }

@@ -9,7 +9,8 @@ class NFileParse {
   NFileParse() = default;
   NFileParse(std::string name, std::string mode = "r") : name_(std::move(name)), mode_(std::move(mode)) {}
 
-  // Reads the whole file; line ends CR LF and CR arrive as LF. False when it cannot be opened.
+  // Reads the whole file; line ends CR LF and CR arrive as LF. False when it cannot be opened
+  // (or is a folder).
   bool Open();
   // Parses text held in memory instead of a file.
   void OpenText(std::string_view text);
@@ -28,7 +29,8 @@ class NFileParse {
   bool ReadFloat(float& dest, std::string_view key, std::string_view section);
   bool ReadChar(char& dest, std::string_view key, std::string_view section);
   bool ReadString(std::string& dest, std::size_t n, std::string_view key, std::string_view section);
-  // The next word on the current line; false (consuming the line ends) at the end of the line.
+  // The next word on the current line; false (consuming the line ends) at the end of the line
+  // and at the end of the file.
   bool ReadWordOnLine(std::string& dest, std::size_t n);
 
   // ---- scanning primitives (whitespace: space, tab, LF, VT, FF, CR)

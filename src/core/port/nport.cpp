@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -56,9 +57,12 @@ NDate NPort::today() {
 }
 
 bool NPort::startProgram(const std::string& program, const std::string& argument) {
+  // Children that have ended since the last call are reaped by their own pid: a wait for any
+  // child would also take the exit status of processes that other code is waiting for.
+  std::erase_if(children_, [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
   if (program.empty()) return false;
   // No shell: the path and the argument reach the program as they are. The child gets its own
-  // session so that it outlives us; children that have ended are reaped on each later call.
+  // session so that it outlives us.
   std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()),
                           nullptr};
   pid_t pid = 0;
@@ -67,10 +71,30 @@ bool NPort::startProgram(const std::string& program, const std::string& argument
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  // Reap earlier children that have ended, so that none stays a zombie.
-  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  if (rc != 0) return false;
+  children_.push_back(pid);
+  return true;
+}
+
+std::string NPort::findProgram(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    std::size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    // An empty entry means the current folder, which a settings fallback must not use.
+    if (!dir.empty()) {
+      std::string candidate = dir + (dir.back() == '/' ? "" : "/") + std::string(name);
+      struct stat st {};
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          ::access(candidate.c_str(), X_OK) == 0)
+        return candidate;
+    }
+    if (colon == std::string_view::npos) break;
+    dirs.remove_prefix(colon + 1);
   }
-  return rc == 0;
+  return {};
 }
 
 int defaultAnswer(int type) {
@@ -156,4 +180,10 @@ bool NScriptPort::fileStatus(const std::string& path, NFileStat& out) {
 bool NScriptPort::startProgram(const std::string& program, const std::string& argument) {
   started.emplace_back(program, argument);
   return !program.empty();
+}
+
+std::string NScriptPort::findProgram(std::string_view name) {
+  for (const auto& [known, path] : programsOnPath)
+    if (known == name) return path;
+  return {};
 }

@@ -106,6 +106,11 @@ class NPort {
   virtual NDate today();
   // Starts a program detached, without a shell: argv[0] = program, argv[1] = argument.
   virtual bool startProgram(const std::string& program, const std::string& argument);
+  // Full path of an executable found on PATH (name without '/'); empty when there is none.
+  virtual std::string findProgram(std::string_view name);
+
+ private:
+  std::vector<int> children_;  // processes started by startProgram and not yet reaped
 };
 
 // While alive, the port shows the busy cursor.
@@ -157,6 +162,8 @@ class NScriptPort : public NPort {
   bool fileStatus(const std::string& path, NFileStat& out) override;
   NDate today() override { return date; }
   bool startProgram(const std::string& program, const std::string& argument) override;
+  // Answers from programsOnPath only, so that tests do not depend on the machine.
+  std::string findProgram(std::string_view name) override;
 
   // Whether the layer window exists.
   void setLayerWindow(bool exists) { layerWindow_ = exists; }
@@ -181,6 +188,7 @@ class NScriptPort : public NPort {
   NTextSettings textDialogResult;  // used when textDialogReplace is set
   bool textDialogReplace = false;
   std::vector<std::pair<std::string, std::string>> started;  // programs started
+  std::vector<std::pair<std::string, std::string>> programsOnPath;  // name, full path
   NDate date{16, 12, 2026};
   bool realFileStatus = true;
 

@@ -1,9 +1,104 @@
 #include "settings/nini.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "nc/nfileparse.h"
 #include "settings/nenv.h"
+
+namespace {
+
+using F = NIniField;
+
+// The settings file's keys, section by section; reading follows this order too, so LogFile is
+// known before the program paths are logged.
+const NIniField kFields[] = {
+    {"ToolTip", "AutoPop", F::Int, 0, &NIni::AutoPop},
+    {"ToolTip", "Initial", F::Int, 0, &NIni::Initial},
+    {"ToolTip", "Reshow", F::Int, 0, &NIni::Reshow},
+    {"Log", "LogFile", F::Int, 0, &NIni::LogFile},
+    {"Language", "Language", F::Word, 31, nullptr, nullptr, &NIni::Language},
+    {"CAD", "PreviewElements", F::Int, 0, &NIni::PreviewElements},
+    {"CAD", "SnapRange", F::Int, 0, &NIni::SnapRange},
+    {"CAD", "EndpointSize", F::Int, 0, &NIni::EndpointSize},
+    {"CAD", "ArrowSize", F::Int, 0, &NIni::ArrowSize},
+    {"DXF", "DxfSplineSegments", F::Float, 0, nullptr, &NIni::DxfSplineSegments},
+    {"DXF", "DxfEllipseSegmentAngle", F::Float, 0, nullptr, &NIni::DxfEllipseSegmentAngle},
+    {"View", "BrkContTolerance", F::Float, 0, nullptr, &NIni::BrkContTolerance},
+    {"CAM", "MachineGenerator", F::Word, 255, nullptr, nullptr, &NIni::MachineGenerator},
+    {"CAM", "SupportSubroutines", F::Int, 0, &NIni::SupportSubroutines},
+    {"Simulation", "DelayFactor", F::Int, 0, &NIni::DelayFactor},
+    {"Print", "BorderLeft", F::Float, 0, nullptr, &NIni::BorderLeft},
+    {"Print", "BorderTop", F::Float, 0, nullptr, &NIni::BorderTop},
+    {"Print", "BorderRight", F::Float, 0, nullptr, &NIni::BorderRight},
+    {"Print", "BorderBottom", F::Float, 0, nullptr, &NIni::BorderBottom},
+    {"Paths", "DXFPath", F::Folder, 260, nullptr, nullptr, &NIni::DXFPath},
+    {"Paths", "PLTPath", F::Folder, 260, nullptr, nullptr, &NIni::PLTPath},
+    {"Paths", "GERPath", F::Folder, 260, nullptr, nullptr, &NIni::GERPath},
+    {"Paths", "NCPath", F::Folder, 260, nullptr, nullptr, &NIni::NCPath},
+    {"Paths", "TXTPath", F::Folder, 260, nullptr, nullptr, &NIni::TXTPath},
+    {"Paths", "BrowserPath", F::Program, 260, nullptr, nullptr, &NIni::BrowserPath},
+    {"Paths", "EditorPath", F::Program, 260, nullptr, nullptr, &NIni::EditorPath},
+};
+
+bool readWholeFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes bytes to a temporary file in the target's folder and renames it over the target, so
+// that the target is never left half written. A symbolic link is followed to its file.
+bool replaceFile(const std::string& path, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target(path);
+  if (fs::is_symlink(target, ec)) {
+    fs::path real = fs::canonical(target, ec);
+    if (ec) return false;
+    target = real;
+  }
+  mode_t mode = 0644;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+// A value of the options dialog must stay on its line: a line break in it would add lines
+// (even sections and keys) to the settings file.
+std::string_view oneLine(std::string_view v) { return v.substr(0, v.find_first_of("\r\n")); }
+
+}  // namespace
 
 NIni::NIni(NEnv& env) : env_(env) {}
 
@@ -73,9 +168,112 @@ void NIni::logFloat(double x) const {
   appendLog(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-bool NIni::readSettings() {
-  setDefaults();
-  return false;
+std::span<const NIniField> NIni::fields() { return kFields; }
+
+std::string NIni::valueText(const NIniField& field) const {
+  char buf[64];
+  if (field.intField) {
+    auto r = std::to_chars(buf, buf + sizeof buf, this->*field.intField);
+    return std::string(buf, r.ptr);
+  }
+  if (field.floatField) {
+    auto r = std::to_chars(buf, buf + sizeof buf, this->*field.floatField);
+    return std::string(buf, r.ptr);
+  }
+  return this->*field.textField;
 }
 
-bool NIni::rewriteSettings(const Rewrite&) { return false; }
+std::string NIni::underProgramFolder(const std::string& word) const {
+  if (!word.empty() && word[0] == '/') return word;
+  return env_.programFolder() + word;
+}
+
+// Without a key of its own, a document is opened with the desktop's default program for it.
+void NIni::findOpener(std::string& field, std::string_view logLabel) {
+  field = env_.port.findProgram("xdg-open");
+  if (field.empty()) return;
+  logText(logLabel);
+  logText(field);
+}
+
+bool NIni::readSettings() {
+  setDefaults();
+  NFileParse file(settingsPath());
+  const bool opened = file.Open();
+  for (const NIniField& f : kFields) {
+    // The browser and the editor are looked for even without a settings file, so that help
+    // and the editor work on a fresh installation.
+    if (!opened && f.kind != NIniField::Program) continue;
+    std::string word;
+    switch (f.kind) {
+      case NIniField::Int:
+        file.ReadInt(this->*f.intField, f.key, f.section);
+        break;
+      case NIniField::Float:
+        file.ReadFloat(this->*f.floatField, f.key, f.section);
+        break;
+      case NIniField::Word:
+        file.ReadString(this->*f.textField, f.maxLen, f.key, f.section);
+        break;
+      case NIniField::Folder:
+        // A key without any word after it keeps the default folder.
+        if (file.ReadString(word, f.maxLen, f.key, f.section) && !word.empty())
+          this->*f.textField = underProgramFolder(word);
+        break;
+      case NIniField::Program:
+        if (opened && file.ReadString(word, f.maxLen, f.key, f.section) && !word.empty()) {
+          this->*f.textField = underProgramFolder(word);
+          logText(std::string(f.key) + " (ini):");
+          logText(this->*f.textField);
+        } else {
+          findOpener(this->*f.textField, std::string(f.key) + " (xdg):");
+        }
+        break;
+    }
+  }
+  return opened;
+}
+
+std::string NIni::rewriteText(std::string_view text, const Rewrite& v) {
+  // Tested in this order against the first characters of each line.
+  const std::array<std::pair<std::string_view, std::string_view>, 6> keys{{
+      {"BrkContTolerance", oneLine(v.brkContTolerance)},
+      {"PreviewElements", oneLine(v.previewElements)},
+      {"SnapRange", oneLine(v.snapRange)},
+      {"EndpointSize", oneLine(v.endpointSize)},
+      {"ArrowSize", oneLine(v.arrowSize)},
+      {"DelayFactor", oneLine(v.delayFactor)},
+  }};
+  std::string out;
+  out.reserve(text.size() + 64);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n')
+      ++next;
+    std::string_view line = text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
+    std::string_view lineEnd = text.substr(pos + line.size(), next - pos - line.size());
+    bool replaced = false;
+    for (const auto& [key, value] : keys) {
+      if (line.substr(0, key.size()) != key) continue;
+      out.append(key).append("=").append(value);
+      out.append(lineEnd.empty() ? std::string_view("\n") : lineEnd);
+      replaced = true;
+      break;
+    }
+    if (!replaced) out.append(text.substr(pos, next - pos));
+    pos = next;
+  }
+  return out;
+}
+
+bool NIni::rewriteSettings(const Rewrite& values) {
+  std::string old;
+  // Without a settings file there is nothing to rewrite (and no stale backup is brought back).
+  if (!readWholeFile(settingsPath(), old)) return false;
+  // A backup that cannot be written is skipped, as the rewrite does not depend on it.
+  replaceFile(backupPath(), old);
+  return replaceFile(settingsPath(), rewriteText(old, values));
+}

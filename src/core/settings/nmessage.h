@@ -13,11 +13,14 @@ class NMessage {
 
   explicit NMessage(NEnv& env);
 
-  // Reads the catalog named by the Language setting; shows a box when it is missing.
+  // Reads the catalog <program folder><Language>.mes; shows a box when it is missing.
   bool load();
   // Reads a catalog from a file; false when it cannot be opened.
   bool loadFile(const std::string& path);
-  // Parses catalog text (the file format) into the table.
+  // Parses catalog text (UTF-8) into the table. Words are separated by blanks, tabs and line
+  // ends; an entry is a number and one word of text, in which '_' stands for a blank and '~'
+  // for a line feed; the word "//" skips the rest of its line; a number of 400 or more ends
+  // the catalog; a later entry replaces an earlier one of the same number.
   void parse(std::string_view bytes);
 
   // Text of message n, or null when n is out of range or undefined.
@@ -33,10 +36,15 @@ class NMessage {
   void hint(int n) const;
   void hintText(std::string_view text) const;
 
-  // Opens the help page of a topic in the browser.
+  // Opens the help page of a topic in the browser (BrowserPath), without waiting for it.
   void showHelp(std::string_view topic) const;
-  // The target that showHelp opens for a topic.
+  // The help page of a topic: <program folder>help/<page>[#anchor]; the help folder itself for
+  // an unknown topic (topics are compared exactly).
   std::string helpTarget(std::string_view topic) const;
+  // The same as a file:// URL, which browsers and xdg-open resolve with the anchor.
+  std::string helpUrl(std::string_view topic) const;
+  // Opens a file in the editor (EditorPath), without waiting for it.
+  void openInEditor(const std::string& fileName) const;
 
  private:
   NEnv& env_;
