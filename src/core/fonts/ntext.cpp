@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "fonts/nfont.h"
@@ -308,8 +309,14 @@ int DrawText(const NElement& e, NDc* dc, float offX, float offY, bool draft, boo
 
 std::vector<NElement> TextStrokes(const NElement& e) {
   int n = TextElementCount(e);
-  std::vector<NElement> out(static_cast<std::size_t>(n), NElement(e.graphic));
-  if (n == 0) return out;
+  if (n == 0) return {};
+  std::vector<NElement> out;
+  try {
+    out.assign(static_cast<std::size_t>(n), NElement(e.graphic));
+  } catch (const std::bad_alloc&) {
+    e.graphic->env().memoryError();
+    return {};
+  }
   int got = DrawText(e, nullptr, 0.0f, 0.0f, false, true, out.data(), false, n);
   out.resize(static_cast<std::size_t>(got));
   // Records of unknown font items carry no kind: they are no strokes.
@@ -370,10 +377,15 @@ void TextStart(const NElement& e, float& x, float& y) {
   x = e.x1;
   y = e.y1;
   NElement first(e.graphic);
-  if (DrawText(e, nullptr, 0.0f, 0.0f, false, true, &first, true, 1) == 1) {
-    x = first.x1;
-    y = first.y1;
+  if (DrawText(e, nullptr, 0.0f, 0.0f, false, true, &first, true, 1) != 1) return;
+  if (first.typeCode() == -1) {
+    // The first record is an unknown font item: the first real stroke comes later.
+    std::vector<NElement> strokes = TextStrokes(e);
+    if (strokes.empty()) return;
+    first = std::move(strokes.front());
   }
+  x = first.x1;
+  y = first.y1;
 }
 
 int LineCount(const NElement& e) {
@@ -426,7 +438,13 @@ void ConvertTexts(NGraphic& g, NDc* dc) {
     if (n == 0) continue;
     log.logText("Add Elements...");
     log.logText("... elements added");
-    std::vector<NElement> strokes(static_cast<std::size_t>(n));
+    std::vector<NElement> strokes;
+    try {
+      strokes.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+      g.env().memoryError();
+      return;
+    }
     log.logText("Draw text in memory...");
     int got = DrawText(g.el(i), dc, 0.0f, 0.0f, false, true, strokes.data(), false, n);
     log.logText("... text drawn in memory");

@@ -322,6 +322,9 @@ TEST_F(Text, StartIsTheFirstStroke) {
   EXPECT_NEAR(e.startX(), 3, 1e-4);
   TextStart(text("x y", 0, 9, 0, 2, 3, 14, 0, 1, 1), x, y);
   expectPoint(x, y, 1, 1);
+  // A first record of no kind (an unknown font item) is no stroke to start from.
+  TextStart(text(" ?", 0, 9, 0, 2, 3, 14, 0, 1, 1), x, y);
+  expectPoint(x, y, 4, 1);
 }
 
 TEST_F(Text, LinesForWriters) {
