@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct NNcOrderBlock;
+
 class NFileParse {
  public:
   NFileParse() = default;
@@ -32,6 +34,10 @@ class NFileParse {
   // The next word on the current line; false (consuming the line ends) at the end of the line
   // and at the end of the file.
   bool ReadWordOnLine(std::string& dest, std::size_t n);
+  // The brace block of a machine generator key: fragments in backquotes with their conditions
+  // and value words (grammar in nfileparse_block.cpp). False, with an empty block, when the
+  // section or the key is missing or no '{' follows the key before a '}'.
+  bool ReadCodeBlock(NNcOrderBlock& block, std::string_view key, std::string_view section);
 
   // ---- scanning primitives (whitespace: space, tab, LF, VT, FF, CR)
   static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -57,6 +63,7 @@ class NFileParse {
 
  private:
   bool ensureOpen();
+  std::size_t countFragments(std::size_t from, std::size_t& count) const;
   std::string name_;
   std::string mode_ = "r";
   std::string text_;

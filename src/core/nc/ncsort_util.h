@@ -1,0 +1,78 @@
+// Helpers shared by the sorting passes (ncsort_*.cpp only).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "nc/nncorder.h"
+#include "port/nport.h"
+#include "settings/nenv.h"
+#include "store/ngraphic.h"
+#include "store/nmath.h"
+
+namespace ncsort {
+
+// Both coordinates equal within t (strictly).
+inline bool same(float ax, float ay, float bx, float by, float t) {
+  return NMath::equalTol(ax, bx, t) && NMath::equalTol(ay, by, t);
+}
+
+inline bool isText(const NElement& e) { return e.typeCode() == static_cast<int>(TEXT); }
+// End point of an element as the passes see it: the start point for a TEXT.
+inline float endX(const NElement& e) { return isText(e) ? e.x1 : e.x2; }
+inline float endY(const NElement& e) { return isText(e) ? e.y1 : e.y2; }
+
+// Wait cursor and progress bar with a catalog message while a pass runs.
+class PassScope {
+ public:
+  PassScope(NEnv& env, int message) : env_(env), busy_(env.port) { env_.progress(0, message); }
+  ~PassScope() { env_.endProgress(); }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+  void progress(long long done, long long total) {
+    env_.progress(total > 0 ? static_cast<int>(done * 100 / total) : 100);
+  }
+
+ private:
+  NEnv& env_;
+  NBusyCursor busy_;
+};
+
+// The Escape check: true when the user pressed Escape and confirms cancelling.
+inline bool cancelled(NEnv& env) {
+  if (!env.port.escapePressed()) return false;
+  return env.msg.box(286, 276, NBox::YesNo | NBox::IconQuestion) == NBox::AnsYes;
+}
+
+// Reverses the order of the elements first..last and each element itself.
+inline void reverseRange(NGraphic& g, int first, int last) {
+  for (int k = first; k <= first + (last - first) / 2; ++k) {
+    int j = last - (k - first);
+    if (j != k) {
+      g.swapElements(k, j);
+      g.el(j).reverse();
+    }
+    g.el(k).reverse();
+  }
+}
+
+// Shows and logs a failed allocation of the temporary array of a pass.
+inline void reportNoMemory(NEnv& env, const std::string& text, long long n) {
+  env.port.messageBox(text, "", NBox::Ok | NBox::IconError);
+  env.ini.logText("Can't create:");
+  env.ini.logInt(n);
+  env.ini.logText("Elements");
+  env.ini.logText("");
+}
+
+// Appends the elements lo..hi of a contour to out, entered at k: forward k..hi then lo..k-1,
+// backward k down to lo then hi down to k+1, each reversed. Every element taken is marked CONV
+// in g; elements already taken, and with layer >= 0 elements of other layers, are left out.
+void appendContour(NGraphic& g, std::vector<NElement>& out, int k, int lo, int hi,
+                   bool backward, int layer);
+
+// Puts the records of out back over the array from index 0. Elements that no pass took (none,
+// when every element of the array was reachable) follow in their order, so that no element is
+// lost or doubled. Clears CONV.
+void copyBack(NGraphic& g, std::vector<NElement>& out);
+
+}  // namespace ncsort
