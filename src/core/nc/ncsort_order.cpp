@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "nc/ncsort.h"
 #include "nc/ncsort_util.h"
@@ -155,20 +157,35 @@ bool SortByLayers(NNcOrder& nc, NGraphic& g) {
   ncsort::PassScope scope(env, 245);
   const int count = std::max(g.elCount, 0);
   for (int i = 0; i < count; ++i) g.el(i).flags &= ~(CONV | CONTBEG | CONTEND);
+  // The undo step numbers stay with their slots, as with swapElements.
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> unums(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) unums[static_cast<std::size_t>(i)] = {g.el(i).unumD, g.el(i).unumC};
   int p = 0;
   long long examined = 0;
+  bool cancelled = false;
   for (const NLayer& entry : g.layerTable) {
-    for (int i = p; i < count && p < count; ++i) {
-      if (++examined % 100 == 0) scope.progress(p, count);
-      NElement& e = g.el(i);
-      if (!(e.flags & VISIBLE) || (e.flags & CONV) || e.Layernumber != entry.number) continue;
-      g.swapElements(p, i);
-      g.el(p).flags |= CONV;
-      ++p;
+    if (p >= count) break;
+    // Every unplaced visible element of this layer moves up to p. The move is stable, so that
+    // within a layer the elements keep their order (a swap would throw the others about).
+    auto first = g.elements.begin() + p, last = g.elements.begin() + count;
+    auto mid = std::stable_partition(first, last, [&](const NElement& e) {
+      return (e.flags & VISIBLE) && !(e.flags & CONV) && e.Layernumber == entry.number;
+    });
+    int moved = static_cast<int>(mid - first);
+    for (int i = p; i < p + moved; ++i) g.el(i).flags |= CONV;
+    examined += count - p;
+    p += moved;
+    if (examined >= 100) scope.progress(p, count);
+    if (ncsort::cancelled(env)) {
+      cancelled = true;
+      break;
     }
-    if (ncsort::cancelled(env)) return false;
   }
-  return true;
+  for (int i = 0; i < count; ++i) {
+    g.el(i).graphic = &g;
+    std::tie(g.el(i).unumD, g.el(i).unumC) = unums[static_cast<std::size_t>(i)];
+  }
+  return !cancelled;
 }
 
 namespace {
