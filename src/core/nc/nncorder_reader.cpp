@@ -4,6 +4,7 @@
 // The words are scanned by hand. The scan rules are those of formatted input with one
 // difference that matters: a skipped run that matches no character does not stop the scan, so
 // in "X12.5" the number right behind the letter is read.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -127,7 +128,9 @@ class NcInterpreter {
 };
 
 NElement* NcInterpreter::slot() {
-  if (g_.elCapacity - g_.elCount < 16) g_.reserve(4096);
+  // Grows by at least 4096 slots, and by half the array when subroutines make it large, so that
+  // growing stays linear however many elements the program makes.
+  if (g_.elCapacity - g_.elCount < 16) g_.reserve(std::max(4096, g_.elCount / 2));
   int i = g_.newElement();
   return i < 0 ? nullptr : &g_.el(i);
 }
