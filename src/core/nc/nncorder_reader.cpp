@@ -102,6 +102,7 @@ class NcInterpreter {
   void motionStep();
   void arc(float tx, float ty);
   NElement* slot();
+  void rapid(float x, float y);
   void call(const char* s);
   void giveBack();
 
@@ -133,6 +134,14 @@ NElement* NcInterpreter::slot() {
   if (g_.elCapacity - g_.elCount < 16) g_.reserve(std::max(4096, g_.elCount / 2));
   int i = g_.newElement();
   return i < 0 ? nullptr : &g_.el(i);
+}
+
+// A rest position; it lies on the current layer, so that it shows and hides with its depth.
+void NcInterpreter::rapid(float x, float y) {
+  if (NElement* e = slot()) {
+    e->setRapid(x, y);
+    e->Layernumber = static_cast<std::uint8_t>(layer_);
+  }
 }
 
 bool NcInterpreter::coordinate(const char* s, char letter, float& value, bool& colon) {
@@ -259,9 +268,7 @@ void NcInterpreter::motionStep() {
   const bool moves = std::fabs(tx - lastX_) >= 0.0001f || std::fabs(ty - lastY_) >= 0.0001f;
   switch (motion_) {
     case 0:
-      if (moves && prevMotion_ == 0) {
-        if (NElement* e = slot()) e->setRapid(lastX_, lastY_);
-      }
+      if (moves && prevMotion_ == 0) rapid(lastX_, lastY_);
       break;
     case 1:
       if (moves) {
@@ -310,9 +317,7 @@ void NcInterpreter::run() {
     }
     line(s);
   }
-  if (motion_ == 0) {
-    if (NElement* e = slot()) e->setRapid(x_, y_);
-  }
+  if (motion_ == 0) rapid(x_, y_);
 }
 
 std::uint32_t NNcOrder::CountNcElements() {

@@ -38,7 +38,7 @@ class Reader : public NcTest {
       if (e.flags & RADCORR) s += " r";
       if (e.flags & RADCORO) s += " o";
       const char* layer = store.layerName(e.Layernumber);
-      if ((e.flags & (LINE | ARC | CIRCLE)) && layer && std::string(layer) != "default")
+      if (layer && std::string(layer) != "default")
         s += std::string(" [") + layer + "]";
       s += "; ";
     }
@@ -68,8 +68,9 @@ TEST_F(Reader, Programs) {
       {"the same end point makes a circle; no centre word repeats the last", "nc",
        "G1 X10 Y0\nG2 X10 Y0 I-5 J0\nG3 X0 Y0\n",
        "L 0,0>10,0; C 10,0>10,0 c5,0 r5 cw; A 10,0>0,0 c5,0 r5; "},
-      {"Z values become layers", "nc", "G0 Z5\nG0 X1 Y1\nG1 Z-1.5\nG1 X2 Y1\nG1 Z-1.5 X3\n",
-       "L 1,1>2,1 [Z-1.5]; L 2,1>3,1 [Z-1.5]; "},
+      {"Z values become layers, rest positions lie on theirs", "nc",
+       "G0 Z5\nG0 X1 Y1\nG0 X2 Y2\nG1 Z-1.5\nG1 X2 Y1\nG1 Z-1.5 X3\n",
+       "R 1,1>1,1 [Z5]; L 2,2>2,1 [Z-1.5]; L 2,1>3,1 [Z-1.5]; "},
       {"radius correction of the line", "nc", "G41 G1 X1 Y0\nG42 X2\nG40 X3\nX4\n",
        "L 0,0>1,0 l; L 1,0>2,0 r; L 2,0>3,0 o; L 3,0>4,0; "},
       {"CR LF and CR line ends", "nc", "G1 X1 Y1\r\nG1 X2 Y2\rG1 X3 Y3",
