@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "fonts/ntext.h"
 #include "nctest.h"
 
 namespace {
@@ -256,6 +257,42 @@ TEST_F(Writer, GeneratorWithoutCodeWritesAnEmptyProgram) {
   load("[Standards]\nFactor=1\n");
   line(0, 0, 1, 1);
   EXPECT_EQ(write(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A text is written stroke by stroke, exactly as its strokes would be, on the text's layer.
+TEST(WriterText, TextsAreWrittenStrokeByStroke) {
+  TestEnv t(true);
+  NNcOrder nc(t.env);
+  nc.AddLayerParameterLetter('q');
+  nc.SetLayerParameter(2, 0, "two");
+  ASSERT_TRUE(nc.AnalizeGeneratorText(traceGenerator()));
+  nc.InsertParameters();
+  nc.analysed = true;
+
+  NGraphic text(t.env, NGraphic::RoleCam);
+  text.allocElements(0);
+  NElement& e = text.el(text.newElement());
+  e.setText(10, 20, 0, "Ab", 3, 0, 9.0f, 0.0f, 0.0f, 1.0f, 5.0f, 12.0f, 2);
+  std::vector<NElement> strokes = TextStrokes(e);
+  ASSERT_GT(strokes.size(), 3u);
+
+  NGraphic same(t.env, NGraphic::RoleCam);
+  same.allocElements(0);
+  for (NElement s : strokes) {
+    s.Layernumber = 2;
+    same.el(same.newElement()) = s;
+  }
+  std::string a = t.home.file("text.nc"), b = t.home.file("strokes.nc");
+  ASSERT_TRUE(nc.WriteNcFile(a, text));
+  ASSERT_TRUE(nc.WriteNcFile(b, same));
+  std::string written = readFile(a);
+  EXPECT_EQ(written, readFile(b));
+  EXPECT_NE(written.find("LS two\n"), std::string::npos);
+  EXPECT_EQ(written.find("LS zero"), std::string::npos);
 }
 
 }  // namespace
