@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 extern char** environ;
 
@@ -149,6 +151,10 @@ int NConsolePort::messageBox(std::string_view text, std::string_view caption, in
   return defaultAnswer(type);
 }
 
+void NPort::simulationWait(std::int64_t nanoseconds) {
+  if (nanoseconds > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+}
+
 // ---- NScriptPort
 
 void NScriptPort::progressStart(std::string_view label) { progressLabels.emplace_back(label); }
@@ -186,4 +192,21 @@ std::string NScriptPort::findProgram(std::string_view name) {
   for (const auto& [known, path] : programsOnPath)
     if (known == name) return path;
   return {};
+}
+
+void NScriptPort::readPaintDelay(int role, int& paintDelay) {
+  if (speedControl >= 0) paintDelay = speedControl;
+}
+
+bool NScriptPort::simulationPoll(int role, int& paintDelay) {
+  std::size_t n = static_cast<std::size_t>(polls++);
+  if (n >= pollAnswers.size() || !pollAnswers[n]) return false;
+  polledRoles.push_back(role);
+  readPaintDelay(role, paintDelay);
+  return true;
+}
+
+NDc* NScriptPort::windowDc(int role) {
+  ++windowDcCalls;
+  return freshDc;
 }

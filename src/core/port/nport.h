@@ -109,6 +109,19 @@ class NPort {
   // Full path of an executable found on PATH (name without '/'); empty when there is none.
   virtual std::string findProgram(std::string_view name);
 
+  // ---- the painter's simulation (role: 1 the CAD store, 2 the CAM store)
+  // Reads the speed control of the role's tool menu into paintDelay (100 minus the control's
+  // position); without a control paintDelay stays as it is.
+  virtual void readPaintDelay(int role, int& paintDelay) {}
+  // One pause between two simulated steps; the default sleeps.
+  virtual void simulationWait(std::int64_t nanoseconds);
+  // Polls the queue once during a simulation: a mouse message for the role's tool menu is
+  // handled, paintDelay read again and true returned; any other waiting message is dropped.
+  virtual bool simulationPoll(int role, int& paintDelay) { return false; }
+  // A fresh device context of the drawing window that shows the role's store, owned by the port
+  // and valid until the next call; null when there is none (the painter keeps its own).
+  virtual NDc* windowDc(int role) { return nullptr; }
+
  private:
   std::vector<int> children_;  // processes started by startProgram and not yet reaped
 };
@@ -164,6 +177,10 @@ class NScriptPort : public NPort {
   bool startProgram(const std::string& program, const std::string& argument) override;
   // Answers from programsOnPath only, so that tests do not depend on the machine.
   std::string findProgram(std::string_view name) override;
+  void readPaintDelay(int role, int& paintDelay) override;
+  void simulationWait(std::int64_t nanoseconds) override { waits.push_back(nanoseconds); }
+  bool simulationPoll(int role, int& paintDelay) override;
+  NDc* windowDc(int role) override;
 
   // Whether the layer window exists.
   void setLayerWindow(bool exists) { layerWindow_ = exists; }
@@ -191,6 +208,14 @@ class NScriptPort : public NPort {
   std::vector<std::pair<std::string, std::string>> programsOnPath;  // name, full path
   NDate date{16, 12, 2026};
   bool realFileStatus = true;
+  // The painter's simulation.
+  int speedControl = -1;              // paintDelay the speed control gives; -1: no control
+  std::vector<std::int64_t> waits;    // every simulation pause, nanoseconds
+  std::vector<bool> pollAnswers;      // answers of simulationPoll in order; then false
+  int polls = 0;
+  std::vector<int> polledRoles;       // roles of the polls that handled a message
+  NDc* freshDc = nullptr;             // what windowDc hands out
+  int windowDcCalls = 0;
 
  private:
   NHeadlessLayerList layers_;

@@ -322,11 +322,6 @@ void NGraphic::setDragBox(float xa, float ya, float xb, float yb) {
 
 // ---- pens and the view transform
 
-void NGraphic::selectPen(NDc* dc, NColor color) {
-  if (dc) dc->selectPen(color);
-  penColor = color;
-}
-
 namespace {
 int toPixel(double v) {
   // Far-off coordinates are pinned well outside any window instead of overflowing.

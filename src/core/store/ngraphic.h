@@ -126,11 +126,41 @@ class NGraphic {
   void moveOrigin(NDc* dc, float x, float y);
 
   // ---- pens and the view transform
+  // penColor := color and the matching pen of the eight (grey draws with the light grey pen);
+  // a colour without a pen leaves the pen selected on dc as it is.
   void selectPen(NDc* dc, NColor color);
+  // World to pixel: times zoom plus the offset, truncated toward zero; world y is negated unless
+  // yUp is set.
   int worldToScreenX(float x) const;
   int worldToScreenY(float y) const;
   float screenToWorldX(int sx) const;
   float screenToWorldY(int sy) const;
+  // Whether a pixel lies in the window (0 <= x < winWidth, 0 <= y < winHeight).
+  bool pixelInWindow(int sx, int sy) const {
+    return sx >= 0 && sy >= 0 && sx < winWidth && sy < winHeight;
+  }
+
+  // ---- the view (the drawing window and the command line share it)
+  // Fits the world rectangle into a window of width x height pixels, keeping border pixels free
+  // on the limiting axis, and centres it; winWidth and winHeight become the given size.
+  void setView(float xa, float ya, float xb, float yb, int border, int width, int height);
+  // The view of the whole drawing: the extent of the visible elements and the origin (an empty
+  // store shows (-20, -20)-(300, 200)) with a border of 40 pixels; the extent is kept in
+  // xmin, ymin, xmax, ymax.
+  void zoomAll(int width, int height);
+  void zoomAll() { zoomAll(winWidth, winHeight); }
+  // As zoomAll, but the extent of the tagged visible elements (zoomAll when none is tagged).
+  void zoomTagged(int width, int height);
+  void zoomTagged() { zoomTagged(winWidth, winHeight); }
+
+  // ---- painting (a null or invalid dc draws nothing)
+  // The full pass over the elements from..to-1 (to 0: all) with the display aids that
+  // paintOptions selects, then the grid and the zero markers (see npaintall.cpp). With
+  // measureOnly nothing is drawn; rapidLength and cutLength are summed instead.
+  void paintAll(NDc* dc, int yUpValue, int from, int to, bool pauseEach, bool measureOnly);
+  // Sets OPENCONT on the lines, arcs and circles of chains that do not close (within
+  // BrkContTolerance) and clears it on those that do.
+  void markOpenContours();
   // Paints one element with the current pen (points, lines, arcs and circles; texts through the
   // text layout).
   void paintElement(NDc* dc, const NElement& e);
@@ -139,6 +169,38 @@ class NGraphic {
   void paintArc(NDc* dc, const NElement& e, float dx, float dy);
   // The point cross: arms of 2 pixels (end pixels excluded), or of arm pixels when larger.
   void paintCross(NDc* dc, int sx, int sy, int arm);
+  // Style 0 copy black, 1 copy light grey, 2 not-xor light red, 3 copy light red, 4 = 3 when
+  // tagged else 0; the element is drawn shifted by (dx, dy) world units.
+  void paintStyled(NDc* dc, const NElement& e, int style, float dx, float dy);
+  // A drag record with its start ('1'), end ('2') or both ('b') shifted by (dx, dy).
+  void paintMoved(NDc* dc, const NElement& e, float dx, float dy, char which, bool draft);
+  // paintStyled of element index (-1: elLast); nothing outside 0..elCount-1.
+  void paintIndex(NDc* dc, int index, int style);
+  // The record, now owned by this store, in style 2 (the preview of an element being built).
+  void paintRecordXor(NDc* dc, NElement& record);
+  // Light red not-xor line between two pixels, two world points, or a record's start and end.
+  void xorLine(NDc* dc, int sx1, int sy1, int sx2, int sy2);
+  void xorLine(NDc* dc, float xa, float ya, float xb, float yb);
+  void xorLine(NDc* dc, const NElement& record);
+  // Not-xor preview of the drag buffer moved by (dx, dy): at most PreviewElements records, no
+  // arcs, then the box; true when the box was drawn. Drawing it twice removes it.
+  bool paintDrag(NDc* dc, float dx, float dy);
+  // Markers: the grid with its step label, the origin's and the relative zero point's marks
+  // (both not-xor), end-point squares, direction arrows, radius-correction circles.
+  void drawGrid(NDc* dc);
+  void drawZeroMarker(NDc* dc);
+  void drawRelZeroMarker(NDc* dc);
+  void drawEndpoint(NDc* dc, float x, float y);
+  void drawArrow(NDc* dc, float x, float y, float angle);
+  void drawCorrectionMark(NDc* dc, float x, float y, char which, float direction);
+  // The slow drawing of the simulation: lines pixel by pixel, arcs segment by segment, each
+  // followed by a short pause. dc is replaced by a fresh context of the store's window when a
+  // pause handled a message; the result says whether that happened.
+  bool paintSimulated(NDc*& dc, const NElement& e);
+  // One pause of the simulation: paintDelay x DelayFactor nanoseconds (20 times as long when
+  // not short; none when not positive), then one poll of the desktop. True when the poll
+  // handled a message (paintDelay may then have changed).
+  bool simulationPause(bool shortPause);
 
   // ---- fields
   int role = RoleNone;
@@ -176,6 +238,14 @@ class NGraphic {
   // Resizes to newCap slots keeping the first keep elements; false on allocation failure.
   bool resizeArray(std::vector<NElement>& array, int newCap, int keep);
   void deleteElement(NElement& e);
+  // Line between two pixels plus its end pixel in penColor.
+  void paintPixelLine(NDc* dc, int sx1, int sy1, int sx2, int sy2);
+  void paintShifted(NDc* dc, const NElement& e, float dx, float dy);
+  // After a pause that handled a message: the window's fresh context (when the port has one)
+  // with the copy operation and the pen of penColor.
+  void refreshDc(NDc*& dc);
+  void simulateLine(NDc*& dc, const NElement& e, bool& handled);
+  void simulateArc(NDc*& dc, const NElement& e, bool& handled);
 
   NEnv& env_;
   NLayerList* layerList_ = nullptr;
