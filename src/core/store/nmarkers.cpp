@@ -11,22 +11,32 @@ namespace {
 
 bool usable(const NDc* dc) { return dc && dc->valid(); }
 
-constexpr float Limit = 32000.0f;
+constexpr double Limit = 32000.0;
+
+// The decimal value that a spacing stored as a float stands for (0.01f is 0.01), so that its
+// multiples by ten are exact: grid dots fall on exact multiples of the step.
+double decimalOf(float v) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  double d = v;
+  std::from_chars(buf, res.ptr, d);
+  return d;
+}
 
 // The grid step along one axis: base times 10 until it spans at least 6 pixels, but at most
 // base x 100000.
-float gridStep(float base, float zoom) {
-  float step = base;
-  while (step * zoom < 6.0f && step < base * 100000.0f) step *= 10.0f;
+double gridStep(float base, float zoom) {
+  const double b = decimalOf(base);
+  double step = b;
+  while (step * zoom < 6.0 && step < b * 100000.0) step *= 10.0;
   return step;
 }
 
 // First and last grid value for the world range lo..hi, walked in blocks of 10 steps from 0.
-// False when a walk does not end within a few million blocks (a block too small to change a
-// value near the range's ends).
-bool gridRange(float lo, float hi, float step, float& first, float& last) {
-  const float block = 10.0f * step;
-  auto walk = [](float& v, float delta, auto goOn) {
+// False when a walk does not end within a few million blocks.
+bool gridRange(double lo, double hi, double step, double& first, double& last) {
+  const double block = 10.0 * step;
+  auto walk = [](double& v, double delta, auto goOn) {
     constexpr int MaxBlocks = 4000000;
     for (int n = 0; goOn(v); ++n) {
       if (n == MaxBlocks) return false;
@@ -34,15 +44,15 @@ bool gridRange(float lo, float hi, float step, float& first, float& last) {
     }
     return true;
   };
-  first = 0.0f;
-  if (lo < 0.0f) {
-    if (!walk(first, -block, [&](float v) { return v >= lo && v >= -Limit; })) return false;
+  first = 0.0;
+  if (lo < 0.0) {
+    if (!walk(first, -block, [&](double v) { return v >= lo && v >= -Limit; })) return false;
   } else {
-    if (!walk(first, block, [&](float v) { return v <= lo && v <= Limit; })) return false;
+    if (!walk(first, block, [&](double v) { return v <= lo && v <= Limit; })) return false;
     first -= block;
   }
   last = lo;
-  return walk(last, block, [&](float v) { return v <= hi && v <= Limit; });
+  return walk(last, block, [&](double v) { return v <= hi && v <= Limit; });
 }
 
 }  // namespace
@@ -50,26 +60,23 @@ bool gridRange(float lo, float hi, float step, float& first, float& last) {
 void NGraphic::drawGrid(NDc* dc) {
   // A grid needs positive spacings and a scale; without them there is nothing to mark.
   if (!usable(dc) || !(gridX > 0.0f) || !(gridY > 0.0f) || !(zoom > 0.0f)) return;
-  auto clampWorld = [](float v) { return std::clamp(v, -Limit, Limit); };
-  float left = clampWorld(screenToWorldX(0)), right = clampWorld(screenToWorldX(winWidth));
-  float ya = clampWorld(screenToWorldY(0)), yb = clampWorld(screenToWorldY(winHeight));
-  float bottom = std::min(ya, yb), top = std::max(ya, yb);
-  float stepX = gridStep(gridX, zoom), stepY = gridStep(gridY, zoom);
-  float firstX, lastX, firstY, lastY;
+  auto clampWorld = [](float v) { return std::clamp(static_cast<double>(v), -Limit, Limit); };
+  double left = clampWorld(screenToWorldX(0)), right = clampWorld(screenToWorldX(winWidth));
+  double ya = clampWorld(screenToWorldY(0)), yb = clampWorld(screenToWorldY(winHeight));
+  double bottom = std::min(ya, yb), top = std::max(ya, yb);
+  double stepX = gridStep(gridX, zoom), stepY = gridStep(gridY, zoom);
+  double firstX, lastX, firstY, lastY;
   bool walkable = gridRange(left, right, stepX, firstX, lastX) &&
                   gridRange(bottom, top, stepY, firstY, lastY);
-  // Steps finer than a quarter pixel would only blacken the window at great cost; the counts
-  // also end walks whose value no longer grows by a step.
+  // Steps finer than a quarter pixel would only blacken the window at great cost.
   const double maxColumns = 4.0 * (winWidth + 2.0), maxRows = 4.0 * (winHeight + 2.0);
-  double columns = (static_cast<double>(lastX) - firstX) / stepX;
-  double rows = (static_cast<double>(lastY) - firstY) / stepY;
+  const double columns = std::floor((lastX - firstX) / stepX + 1e-9);
+  const double rows = std::floor((lastY - firstY) / stepY + 1e-9);
   if (walkable && columns <= maxColumns && rows <= maxRows) {
-    float x = firstX;
-    for (int i = 0; x <= lastX && i <= maxColumns; ++i, x += stepX) {
-      int sx = worldToScreenX(x);
-      float y = firstY;
-      for (int j = 0; y <= lastY && j <= maxRows; ++j, y += stepY)
-        dc->setPixel(sx, worldToScreenY(y), NColors::Black);
+    for (int i = 0; i <= columns; ++i) {
+      int sx = worldToScreenX(static_cast<float>(firstX + i * stepX));
+      for (int j = 0; j <= rows; ++j)
+        dc->setPixel(sx, worldToScreenY(static_cast<float>(firstY + j * stepY)), NColors::Black);
     }
   }
   char label[64];

@@ -91,15 +91,16 @@ void NGraphic::paintAll(NDc* dc, int yUpValue, int from, int to, bool pauseEach,
     env_.port.readPaintDelay(role, paintDelay);
     if (drawing) pen.force(NColors::Black);
   }
-  // After a pause that handled a message the pass goes on in a fresh context of the window.
-  auto afterMessage = [&] {
-    refreshDc(dc);
+  // After a pause that handled a message the pass goes on in a fresh context of the window,
+  // with the pen of penColor (paintSimulated has fetched it already).
+  auto afterMessage = [&](bool fetch) {
+    if (fetch) refreshDc(dc);
     pen.known = true;
     pen.last = penColor;
   };
   auto draw = [&](const NElement& e) {
     if (paintOptions & Simulate) {
-      if (paintSimulated(dc, e)) afterMessage();
+      if (paintSimulated(dc, e)) afterMessage(false);
     } else {
       paintElement(dc, e);
     }
@@ -133,7 +134,7 @@ void NGraphic::paintAll(NDc* dc, int yUpValue, int from, int to, bool pauseEach,
                  : (e.flags & TAGGED)           ? NColors::LightRed
                                                 : NColors::Black);
         draw(e);
-        if (!yUp && pauseEach && simulationPause(false)) afterMessage();
+        if (!yUp && pauseEach && simulationPause(false)) afterMessage(true);
         if (markers && !point && !text) {
           // The arrow shows the direction of each chain on its first element.
           if (!same(e.x1, e.y1, pX, pY, 0.005f)) {

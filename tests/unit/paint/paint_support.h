@@ -1,11 +1,16 @@
 // Helpers of the painting tests: pixel sets, colour counts and small text pictures of images.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "port/nimagedc.h"
+#include "store/ngraphic.h"
+#include "testhome.h"
 
 // Coordinates of the pixels of one colour.
 inline std::set<std::pair<int, int>> pixelsOf(const NImageDc& dc, NColor color) {
@@ -63,3 +68,61 @@ inline void paintNoise(NImageDc& dc) {
       dc.setPixel(x, y, (v >> 8) & 0xFFFFFF);
     }
 }
+
+// A CAD store painting at zoom 1 into a white 200 x 120 image whose origin pixel is (20, 100);
+// world y grows upward.
+class PainterTest : public ::testing::Test {
+ public:
+  PainterTest() { setView(); }
+  void setView() {
+    g.zoom = 1.0f;
+    g.offsetX = 20;
+    g.offsetY = 100;
+    g.winWidth = img.width();
+    g.winHeight = img.height();
+  }
+  // An empty store with the test's view.
+  void reset() {
+    g.init();
+    setView();
+  }
+  int line(float xa, float ya, float xb, float yb) {
+    g.newElement();
+    g.addLine(xa, ya, xb, yb);
+    return g.elLast;
+  }
+  int circle(float cx, float cy, float r) {
+    g.newElement();
+    g.addCircle(cx, cy, r, 0.0f, 0.0f, false);
+    return g.elLast;
+  }
+  int arc(float cx, float cy, float r, float a1, float a2, bool reversed = false) {
+    g.newElement();
+    NElement e(&g);
+    e.setArc(cx, cy, r, a1, a2, reversed, 0);
+    g.addElement(e, true);
+    return g.elLast;
+  }
+  int point(float x, float y) {
+    g.newElement();
+    g.addPoint(x, y);
+    return g.elLast;
+  }
+  int rapid(float x, float y) {
+    g.newElement();
+    NElement e(&g);
+    e.setRapid(x, y);
+    g.addElement(e, true);
+    return g.elLast;
+  }
+  // Pixel of a world point.
+  int px(float x) const { return g.worldToScreenX(x); }
+  int py(float y) const { return g.worldToScreenY(y); }
+  std::vector<std::uint32_t> snapshot() const {
+    return std::vector<std::uint32_t>(img.data(), img.data() + img.width() * img.height());
+  }
+
+  TestEnv t;
+  NGraphic g{t.env, NGraphic::RoleCad};
+  NImageDc img{200, 120};
+};
