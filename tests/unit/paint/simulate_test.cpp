@@ -193,7 +193,7 @@ TEST_F(Simulation, WithoutAFreshContextThePassKeepsItsOwn) {
   t.port.pollAnswers = {true};
   g.paintOptions = Simulate;
   g.paintAll(&img, 0, 0, g.elCount, false, false);
-  EXPECT_EQ(countColorIn(img, NColors::Black, 20, 90, 30, 91), 10);
+  EXPECT_EQ(countColorIn(img, NColors::Black, 21, 90, 30, 91), 9);  // 20 lies under the zero marker
   EXPECT_EQ(t.port.windowDcCalls, 1);
 }
 
