@@ -213,7 +213,8 @@ TEST(Png, ZlibRoundTripBothModes) {
     Bytes data;
   };
   Bytes mixed;
-  for (int i = 0; i < 200000; ++i) mixed.push_back(static_cast<std::uint8_t>((i * i) >> (i % 7)));
+  for (unsigned i = 0; i < 200000; ++i)
+    mixed.push_back(static_cast<std::uint8_t>((i * i) >> (i % 7)));
   const Case cases[] = {
       {"empty", {}},
       {"one byte", {42}},
