@@ -6,6 +6,8 @@
 const std::vector<CliCommand>& cliCommands() {
   static const std::vector<CliCommand> table = {
       {"settings", cmdSettings, "", "print every setting as Section.Key=value"},
+      {"dump", cmdDump, "FILE", "read a drawing and print its layers and elements as JSON Lines"},
+      {"convert", cmdConvert, "IN OUT", "read a drawing and write it as DXF (.dxf) or text (.txt)"},
   };
   return table;
 }

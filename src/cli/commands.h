@@ -29,3 +29,5 @@ int usageError(const CliCommand& cmd, const std::string& why);
 int usageError(const char* commandName, const std::string& why);
 
 int cmdSettings(CliContext& ctx);
+int cmdDump(CliContext& ctx);
+int cmdConvert(CliContext& ctx);

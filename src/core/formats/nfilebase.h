@@ -25,13 +25,19 @@ class NFileBase {
   void SetFileName(std::string_view name);
   const std::string& fileName() const { return fileName_; }
   void FreeBuffer();
-  // Reads the file (at most limit bytes unless limit is -1); false when it cannot be opened or
-  // the buffer cannot be had. No message is shown.
+  // Reads the file (at most limit bytes unless limit is -1); false when it cannot be opened, is
+  // not a regular file or the buffer cannot be had. No message is shown; loadError() says why.
   bool LoadBuffer(long long limit = -1);
+  // Why the last LoadBuffer or LoadBytes failed; empty after a success.
+  const std::string& loadError() const { return loadError_; }
   // The in-memory entry point: the buffer holds a copy of the bytes, as if read from a file.
   bool LoadBytes(std::string_view bytes);
   // Every byte equal to one of the four becomes NUL.
   void Separate(char c1, char c2, char c3, char c4);
+  // Separate(c1, c2, NUL, NUL) and NextLine fused: separates only the bytes it walks over, so a
+  // reader that takes every line in turn from the start sees the same pieces as after Separate,
+  // in one pass over the buffer instead of two.
+  char* NextLineSeparating(char c1, char c2);
   // From each byte equal to open up to and including the next close, every byte becomes NUL.
   void BlankRange(char open, char close);
   void Rewind() { position_ = 0; }
@@ -61,7 +67,43 @@ class NFileBase {
  private:
   NEnv& env_;
   std::string fileName_;
+  std::string loadError_;
   std::vector<char> buffer_;  // length_ + 16 bytes; the byte after the last file byte is NUL
   std::size_t length_ = 0;
   std::size_t position_ = 0;
+};
+
+// Writes a file as a whole or not at all: the bytes go to a temporary file beside the target,
+// which replaces the target only after a complete, error-free write. Until commit() succeeds
+// the old target stays untouched; a writer dropped before that removes its temporary file.
+class NSafeWriter {
+ public:
+  explicit NSafeWriter(std::string target);
+  ~NSafeWriter();
+  NSafeWriter(const NSafeWriter&) = delete;
+  NSafeWriter& operator=(const NSafeWriter&) = delete;
+
+  // Creates the temporary file; false (error() says why) when the folder is not writable.
+  bool open();
+  void write(std::string_view bytes);
+  void put(char c) {
+    buffer_.push_back(c);
+    if (buffer_.size() >= FlushSize) flush();
+  }
+  // Flushes, syncs and closes the temporary file, then renames it over the target.
+  bool commit();
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t FlushSize = 1 << 20;
+  void flush();
+  void fail(const std::string& what, int err);
+  void discard();
+
+  std::string target_;
+  std::string temp_;
+  std::string error_;
+  std::string buffer_;
+  int fd_ = -1;
+  bool failed_ = false;
 };

@@ -1,0 +1,89 @@
+#include "formats/nreaders.h"
+
+#include <string_view>
+
+#include "formats/ndxf.h"
+#include "store/ngraphic.h"
+
+#if __has_include("formats/nplt.h")
+#include "formats/nplt.h"
+#define MILLVANE_HAVE_PLT 1
+#endif
+#if __has_include("formats/nger.h")
+#include "formats/nger.h"
+#define MILLVANE_HAVE_GER 1
+#endif
+#if __has_include("formats/ntxt.h")
+#include "formats/ntxt.h"
+#define MILLVANE_HAVE_TXT 1
+#endif
+
+NDrawingKind drawingKind(const std::string& name) {
+  // Only the file's own name counts: a dot in a folder name is no extension.
+  std::size_t slash = name.rfind('/');
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return NDrawingKind::Unknown;
+  std::string ext = name.substr(dot);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (ext == ".DXF") return NDrawingKind::Dxf;
+  if (ext == ".PLT") return NDrawingKind::Plt;
+  if (ext == ".GER" || ext.rfind(".G", 0) == 0) return NDrawingKind::Ger;
+  if (ext == ".TXT") return NDrawingKind::Txt;
+  if (ext == ".NC" || ext == ".CNC" || ext == ".D" || ext == ".") return NDrawingKind::Nc;
+  return NDrawingKind::Unknown;
+}
+
+namespace {
+
+bool refuse(NGraphic& g, std::string* error, std::string why) {
+  g.allocElements(0);
+  g.resetLayers();
+  if (error) *error = std::move(why);
+  return false;
+}
+
+// A reader of the common shape: ReadFile(name, store) -> bool.
+template <class Reader>
+bool readWith(NEnv& env, const std::string& name, NGraphic& g, std::string* error,
+              std::string_view what) {
+  Reader reader(env);
+  if (reader.ReadFile(name, g)) return true;
+  if (error) *error = "cannot read " + std::string(what) + " file " + name;
+  return false;
+}
+
+}  // namespace
+
+bool readDrawing(NEnv& env, const std::string& name, NGraphic& g, std::string* error) {
+  switch (drawingKind(name)) {
+    case NDrawingKind::Dxf: {
+      NDxf dxf(env);
+      if (dxf.ReadFile(name, g)) return true;
+      if (error) *error = dxf.error();
+      return false;
+    }
+    case NDrawingKind::Plt:
+#ifdef MILLVANE_HAVE_PLT
+      return readWith<NPlt>(env, name, g, error, "HPGL");
+#else
+      return refuse(g, error, "HPGL files are not supported yet: " + name);
+#endif
+    case NDrawingKind::Ger:
+#ifdef MILLVANE_HAVE_GER
+      return readWith<NGer>(env, name, g, error, "Gerber");
+#else
+      return refuse(g, error, "Gerber files are not supported yet: " + name);
+#endif
+    case NDrawingKind::Txt:
+#ifdef MILLVANE_HAVE_TXT
+      return readWith<NTxt>(env, name, g, error, "text");
+#else
+      return refuse(g, error, "text files are not supported yet: " + name);
+#endif
+    case NDrawingKind::Nc: return refuse(g, error, "NC files are not supported yet: " + name);
+    case NDrawingKind::Unknown: break;
+  }
+  return refuse(g, error, "unknown file type: " + name);
+}
