@@ -112,11 +112,13 @@ long long DxfReader::CountElements() {
   long long count = 1;
   env_.progress(0, NDxf::MsgReading);
   env_.progress(5);
-  long long limit = static_cast<long long>(file_.length()) + 1;
-  float step = ellipseStep();
-  float segments = splineSegments();
+  // Counts that a file states are believed only as far as the file is long.
+  const long long limit = static_cast<long long>(file_.length()) + 1;
+  const float step = ellipseStep();
+  const float segments = splineSegments();
+  auto stated = [&](long long n) { return n < 0 ? 0 : (n > limit ? limit : n); };
   auto add = [&](long long n) {
-    count += n < 0 ? 0 : (n > limit ? limit : n);
+    count += n;
     if (count > INT_MAX / 2) count = INT_MAX / 2;
   };
   while (char* l = line()) {
@@ -134,7 +136,7 @@ long long DxfReader::CountElements() {
       bool closed = false;
       while (pair()) {
         if (code_ == 70 && (ival() & 1)) closed = true;
-        if (code_ == 90 && l[0] == 'L') add(ival());
+        if (code_ == 90 && l[0] == 'L') add(stated(ival()));
       }
       if (!closed) count -= 1;
       foundDxf_ = true;
@@ -143,7 +145,7 @@ long long DxfReader::CountElements() {
       foundDxf_ = true;
     } else if (!std::strcmp(l, "SPLINE")) {
       while (pair())
-        if (code_ == 72) add(static_cast<long long>(static_cast<double>(ival()) * segments));
+        if (code_ == 72) add(static_cast<long long>(static_cast<double>(stated(ival())) * segments));
       foundDxf_ = true;
     } else if (!std::strcmp(l, "SECTION") || !std::strcmp(l, "LAYER") ||
                !std::strcmp(l, "SEQEND") || !std::strcmp(l, "HATCH")) {
