@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the DXF fixtures of other programs' making with ezdxf (python3-ezdxf).
+
+Run by hand when a fixture must change; the files are committed, the tests never run this.
+"""
+import math
+
+import ezdxf
+
+
+def r12():
+    doc = ezdxf.new("R12")
+    doc.layers.add("Walls", color=1)
+    doc.layers.add("Hidden").freeze()
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (100, 0), dxfattribs={"layer": "Walls"})
+    msp.add_line((100, 0), (100, 50), dxfattribs={"layer": "Walls"})
+    msp.add_arc((50, 50), 25, 0, 180, dxfattribs={"layer": "Walls"})
+    msp.add_circle((20, 20), 5)
+    msp.add_point((70, 20))
+    msp.add_text("Caf\u00e9 \u00b120", dxfattribs={"height": 3.5, "rotation": 30}).set_placement((10, 60))
+    msp.add_polyline2d([(0, 0, 0, 0, 0.5), (10, 0, 0, 0, 0), (10, 10, 0, 0, -1), (0, 10)],
+                       format="xyseb", close=True, dxfattribs={"layer": "Poly"})
+    blk = doc.blocks.new("MARK")
+    blk.add_circle((0, 0), 1)
+    msp.add_blockref("MARK", (40, 40))
+    doc.saveas("r12_mixed.dxf")
+
+
+def r2000():
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0, 0, 0, 1), (20, 0, 0, 0, 0), (20, 10, 0, 0, 0), (0, 10, 0, 0, 0)],
+                       format="xyseb", close=True, dxfattribs={"layer": "Outline"})
+    msp.add_ellipse((50, 50), major_axis=(0, 20), ratio=0.25, start_param=0, end_param=math.pi,
+                    dxfattribs={"layer": "Curves"})
+    msp.add_ellipse((80, 50), major_axis=(10, 0), ratio=0.5, start_param=1.5 * math.pi,
+                    end_param=0.5 * math.pi, dxfattribs={"layer": "Curves"})
+    msp.add_open_spline([(0, 20), (10, 40), (20, 20), (30, 40), (40, 20)], degree=3,
+                        dxfattribs={"layer": "Curves"})
+    hatch = msp.add_hatch()
+    hatch.paths.add_polyline_path([(60, 0), (70, 0), (70, 10)], is_closed=True)
+    msp.add_mtext("ignored")
+    doc.saveas("r2000_curves.dxf")
+
+
+def r2018():
+    doc = ezdxf.new("R2018")
+    doc.layers.add("Gr\u00fc\u00dfe")
+    msp = doc.modelspace()
+    msp.add_text("Gr\u00fc\u00dfe \u20ac 5", dxfattribs={"layer": "Gr\u00fc\u00dfe", "height": 2.5}).set_placement(
+        (1, 2), align=ezdxf.enums.TextEntityAlignment.CENTER)
+    msp.add_rational_spline([(10, 0), (10, 10), (0, 10)], [1, math.sqrt(0.5), 1], degree=2)
+    msp.add_line((0, 0), (1e-5, 0))
+    msp.add_line((-5.5, -2.25), (3, 4))
+    doc.saveas("r2018_utf8.dxf")
+
+
+if __name__ == "__main__":
+    r12()
+    r2000()
+    r2018()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs one golden case through millvane-cli and compares what it printed and wrote.
+# usage: run_case.sh CLI PROGRAM_FOLDER CASE_FOLDER WORK_FOLDER
+#
+# A case folder holds:
+#   cmd              the millvane-cli arguments on one line, split at blanks (no shell, no
+#                    quoting); the working folder is a fresh copy of the case folder
+#   expected         what the command must print on standard output
+#   expected.NAME    optional: the file NAME that the command must write
+#   exit             optional: the exit code the command must give (default 0)
+#   inputs           any other file
+# On a mismatch the actual output is written beside the expected one (actual, actual.NAME);
+# tests/golden/accept.sh takes it over.
+set -u
+cli=$1 home=$2 case=$3 work=$4
+
+rm -rf "$work"
+mkdir -p "$work"
+cp -R "$case"/. "$work"/
+rm -f "$work"/expected "$work"/expected.* "$work"/actual "$work"/actual.* "$work"/cmd "$work"/exit
+
+read -r -a args < "$case/cmd"
+want_exit=0
+if [ -f "$case/exit" ]; then read -r want_exit < "$case/exit"; fi
+
+cd "$work"
+"$cli" --home "$home" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr"
+got_exit=$?
+
+status=0
+if [ "$got_exit" != "$want_exit" ]; then
+  echo "exit code $got_exit, expected $want_exit; standard error:"
+  cat "$work/.stderr"
+  status=1
+fi
+
+# compare EXPECTED ACTUAL_FILE NAME_FOR_ACTUAL
+compare() {
+  if [ -f "$2" ] && cmp -s "$1" "$2"; then
+    rm -f "$case/$3"
+  else
+    echo "mismatch: $(basename "$1")"
+    if [ -f "$2" ]; then
+      cp "$2" "$case/$3"
+      diff -u "$1" "$2" | head -40
+    else
+      echo "  (not written)"
+    fi
+    status=1
+  fi
+}
+
+compare "$case/expected" "$work/.stdout" actual
+for want in "$case"/expected.*; do
+  [ -e "$want" ] || continue
+  name=${want##*/expected.}
+  compare "$want" "$work/$name" "actual.$name"
+done
+exit $status
