@@ -1,6 +1,7 @@
 // The DXF reader: a flat scanner over the whole-file buffer. It does not track sections or
 // blocks; every line that names an entity it knows starts that entity's handler, which reads
 // the entity's group code / value pairs. Counting pass first, one allocation, reading pass.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -80,6 +81,40 @@ std::string storeText(const char* value, std::size_t maxBytes, bool utf8) {
 
 }  // namespace dxf
 
+namespace {
+
+enum class Entity {
+  None, Layer, Point, Line, Arc, Circle, Ellipse, Spline, LwPolyline, Hatch, Polyline, Vertex,
+  Seqend, Text, Section
+};
+
+// The entity a whole line names; the first letter picks the few names to compare with.
+Entity entityOf(const char* l) {
+  auto is = [l](const char* name) { return std::strcmp(l + 1, name + 1) == 0; };
+  switch (l[0]) {
+    case 'A': return is("ARC") ? Entity::Arc : Entity::None;
+    case 'C': return is("CIRCLE") ? Entity::Circle : Entity::None;
+    case 'E': return is("ELLIPSE") ? Entity::Ellipse : Entity::None;
+    case 'H': return is("HATCH") ? Entity::Hatch : Entity::None;
+    case 'L':
+      if (is("LINE")) return Entity::Line;
+      if (is("LAYER")) return Entity::Layer;
+      return is("LWPOLYLINE") ? Entity::LwPolyline : Entity::None;
+    case 'P':
+      if (is("POINT")) return Entity::Point;
+      return is("POLYLINE") ? Entity::Polyline : Entity::None;
+    case 'S':
+      if (is("SPLINE")) return Entity::Spline;
+      if (is("SEQEND")) return Entity::Seqend;
+      return is("SECTION") ? Entity::Section : Entity::None;
+    case 'T': return is("TEXT") ? Entity::Text : Entity::None;
+    case 'V': return is("VERTEX") ? Entity::Vertex : Entity::None;
+    default: return Entity::None;
+  }
+}
+
+}  // namespace
+
 DxfReader::DxfReader(NDxf& file, NGraphic& g) : file_(file), g_(g), env_(file.env()) {}
 
 bool DxfReader::pair() {
@@ -112,45 +147,57 @@ long long DxfReader::CountElements() {
   long long count = 1;
   env_.progress(0, NDxf::MsgReading);
   env_.progress(5);
-  // Counts that a file states are believed only as far as the file is long.
-  const long long limit = static_cast<long long>(file_.length()) + 1;
   const float step = ellipseStep();
   const float segments = splineSegments();
-  auto stated = [&](long long n) { return n < 0 ? 0 : (n > limit ? limit : n); };
   auto add = [&](long long n) {
     count += n;
     if (count > INT_MAX / 2) count = INT_MAX / 2;
   };
   while (char* l = line()) {
-    char c = l[0];
-    if (c == '$') {
+    if (l[0] == '$') {
       if (std::strcmp(l, "$ACADVER") == 0) readVersion();
       continue;
     }
-    if (c < 'A' || c > 'V') continue;
-    if (!std::strcmp(l, "LINE") || !std::strcmp(l, "VERTEX") || !std::strcmp(l, "CIRCLE") ||
-        !std::strcmp(l, "ARC") || !std::strcmp(l, "POINT") || !std::strcmp(l, "TEXT")) {
-      add(1);
-      foundDxf_ = true;
-    } else if (!std::strcmp(l, "POLYLINE") || !std::strcmp(l, "LWPOLYLINE")) {
-      bool closed = false;
-      while (pair()) {
-        if (code_ == 70 && (ival() & 1)) closed = true;
-        if (code_ == 90 && l[0] == 'L') add(stated(ival()));
+    if (l[0] < 'A' || l[0] > 'V') continue;
+    switch (entityOf(l)) {
+      case Entity::None: continue;
+      case Entity::Line:
+      case Entity::Vertex:
+      case Entity::Circle:
+      case Entity::Arc:
+      case Entity::Point:
+      case Entity::Text: add(1); break;
+      case Entity::Polyline:
+      case Entity::LwPolyline: {
+        // A stated vertex count is believed as far as the vertices are there.
+        bool lw = l[0] == 'L', closed = false;
+        long long statedVertices = 0, vertices = 0;
+        while (pair()) {
+          if (code_ == 70 && (ival() & 1)) closed = true;
+          if (code_ == 90) statedVertices = ival();
+          if (code_ == 10) ++vertices;
+        }
+        if (lw) add(std::clamp(statedVertices, 0LL, vertices));
+        if (!closed) count -= 1;
+        break;
       }
-      if (!closed) count -= 1;
-      foundDxf_ = true;
-    } else if (!std::strcmp(l, "ELLIPSE")) {
-      add(static_cast<long long>(360.0 / step));
-      foundDxf_ = true;
-    } else if (!std::strcmp(l, "SPLINE")) {
-      while (pair())
-        if (code_ == 72) add(static_cast<long long>(static_cast<double>(stated(ival())) * segments));
-      foundDxf_ = true;
-    } else if (!std::strcmp(l, "SECTION") || !std::strcmp(l, "LAYER") ||
-               !std::strcmp(l, "SEQEND") || !std::strcmp(l, "HATCH")) {
-      foundDxf_ = true;
+      case Entity::Ellipse: add(static_cast<long long>(360.0 / step)); break;
+      case Entity::Spline: {
+        // Likewise the stated knot count: no more knots than there are, and no more knot spans
+        // than the control points give.
+        long long statedKnots = 0, knots = 0, points = 0;
+        while (pair()) {
+          if (code_ == 72) statedKnots = ival();
+          if (code_ == 40) ++knots;
+          if (code_ == 10) ++points;
+        }
+        long long spans = std::clamp(statedKnots, 0LL, std::min(knots, points + 8));
+        add(static_cast<long long>(static_cast<double>(spans) * segments));
+        break;
+      }
+      default: break;
     }
+    foundDxf_ = true;
   }
   separating_ = false;
   env_.progress(25);
@@ -177,24 +224,22 @@ void DxfReader::CreateElements(int capacity) {
 }
 
 void DxfReader::dispatch(const char* n) {
-  struct Handler {
-    const char* name;
-    void (DxfReader::*run)();
-  };
-  static constexpr Handler handlers[] = {
-      {"LAYER", &DxfReader::readLayer},       {"POINT", &DxfReader::readPoint},
-      {"LINE", &DxfReader::readLine},         {"ARC", &DxfReader::readArc},
-      {"CIRCLE", &DxfReader::readCircle},     {"ELLIPSE", &DxfReader::readEllipse},
-      {"SPLINE", &DxfReader::readSpline},     {"LWPOLYLINE", &DxfReader::readLwPolyline},
-      {"HATCH", &DxfReader::readHatch},       {"POLYLINE", &DxfReader::readPolyline},
-      {"VERTEX", &DxfReader::readVertex},     {"SEQEND", &DxfReader::readSeqend},
-      {"TEXT", &DxfReader::readText},
-  };
-  for (const Handler& h : handlers)
-    if (h.name[0] == n[0] && std::strcmp(h.name, n) == 0) {
-      (this->*h.run)();
-      return;
-    }
+  switch (entityOf(n)) {
+    case Entity::Layer: readLayer(); break;
+    case Entity::Point: readPoint(); break;
+    case Entity::Line: readLine(); break;
+    case Entity::Arc: readArc(); break;
+    case Entity::Circle: readCircle(); break;
+    case Entity::Ellipse: readEllipse(); break;
+    case Entity::Spline: readSpline(); break;
+    case Entity::LwPolyline: readLwPolyline(); break;
+    case Entity::Hatch: readHatch(); break;
+    case Entity::Polyline: readPolyline(); break;
+    case Entity::Vertex: readVertex(); break;
+    case Entity::Seqend: readSeqend(); break;
+    case Entity::Text: readText(); break;
+    default: break;
+  }
 }
 
 // The slot at the element index. An entity that makes more elements than there are free
@@ -398,7 +443,8 @@ bool NDxf::ReadFile(const std::string& name, NGraphic& g) {
   SetFileName(name);
   graphic = &g;
   NBusyCursor busy(env().port);
-  if (!LoadBuffer(-1)) return fail(g, "cannot read " + name + ": " + loadError());
+  // The counting pass reads the file as it separates its lines.
+  if (!OpenBuffer()) return fail(g, "cannot read " + name + ": " + loadError());
   return readLoaded(g);
 }
 
@@ -413,8 +459,7 @@ bool NDxf::ReadBytes(std::string_view bytes, NGraphic& g) {
 
 bool NDxf::readLoaded(NGraphic& g) {
   static constexpr char binarySentinel[] = "AutoCAD Binary DXF";
-  if (length() >= sizeof binarySentinel - 1 &&
-      std::memcmp(data(), binarySentinel, sizeof binarySentinel - 1) == 0)
+  if (loadedBytes().substr(0, sizeof binarySentinel - 1) == binarySentinel)
     return fail(g, "binary DXF files are not supported");
   DxfReader reader(*this, g);
   long long n = reader.CountElements();

@@ -1,6 +1,7 @@
 #include "formats/nfilebase.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,12 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+NFileBase::~NFileBase() { closeStream(); }
 
 void NFileBase::Clear() {
   FreeBuffer();
@@ -25,15 +32,25 @@ void NFileBase::SetFileName(std::string_view name) {
 }
 
 void NFileBase::FreeBuffer() {
-  std::vector<char>().swap(buffer_);
+  closeStream();
+  buffer_.reset();
   length_ = 0;
+  loaded_ = 0;
   position_ = 0;
 }
 
-bool NFileBase::LoadBuffer(long long limit) {
+void NFileBase::Free::operator()(char* p) const { std::free(p); }
+
+void NFileBase::closeStream() {
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+}
+
+// Opens fileName_ for reading and finds its size; false with loadError_ set.
+bool NFileBase::openFile(std::FILE*& f, long long& size) {
   FreeBuffer();
   loadError_.clear();
-  std::FILE* f = std::fopen(fileName_.c_str(), "rb");
+  f = std::fopen(fileName_.c_str(), "rb");
   if (!f) {
     loadError_ = std::strerror(errno);
     return false;
@@ -45,80 +62,173 @@ bool NFileBase::LoadBuffer(long long limit) {
     std::fclose(f);
     return false;
   }
-  long long size = static_cast<long long>(st.st_size);
+  size = static_cast<long long>(st.st_size);
+  return true;
+}
+
+bool NFileBase::LoadBuffer(long long limit) {
+  std::FILE* f = nullptr;
+  long long size = 0;
+  if (!openFile(f, size)) return false;
   if (limit != -1 && limit >= 0 && limit < size) size = limit;
-  try {
-    buffer_.assign(static_cast<std::size_t>(size) + 16, 0);
-  } catch (const std::bad_alloc&) {
-    loadError_ = "not enough memory";
-  } catch (const std::length_error&) {
-    loadError_ = "not enough memory";
-  }
-  if (!loadError_.empty()) {
+  if (!allocate(static_cast<std::size_t>(size))) {
     std::fclose(f);
-    FreeBuffer();
     return false;
   }
-  std::size_t got = std::fread(buffer_.data(), 1, static_cast<std::size_t>(size), f);
+  std::size_t got = std::fread(buffer_.get(), 1, static_cast<std::size_t>(size), f);
   bool readError = std::ferror(f) != 0;
   int err = errno;
   std::fclose(f);
-  if (readError && got == 0) {
+  if (readError && got == 0 && size > 0) {
     loadError_ = std::strerror(err);
     FreeBuffer();
     return false;
   }
-  length_ = got;
-  buffer_[length_] = 0;
+  length_ = loaded_ = got;
+  std::memset(buffer_.get() + length_, 0, 16);
   position_ = 0;
+  return true;
+}
+
+bool NFileBase::OpenBuffer() {
+  std::FILE* f = nullptr;
+  long long size = 0;
+  if (!openFile(f, size)) return false;
+  if (!allocate(static_cast<std::size_t>(size))) {
+    std::fclose(f);
+    return false;
+  }
+  length_ = static_cast<std::size_t>(size);
+  loaded_ = 0;
+  position_ = 0;
+  std::memset(buffer_.get(), 0, 16);
+  stream_ = f;
+  // A file that cannot be read at all fails here, as with LoadBuffer.
+  if (length_ > 0 && !fill()) {
+    loadError_ = "read error";
+    FreeBuffer();
+    return false;
+  }
+  return true;
+}
+
+bool NFileBase::fill() {
+  if (!stream_) return false;
+  constexpr std::size_t Step = 1 << 20;
+  std::size_t want = length_ - loaded_ < Step ? length_ - loaded_ : Step;
+  std::size_t got = want > 0 ? std::fread(buffer_.get() + loaded_, 1, want, stream_) : 0;
+  loaded_ += got;
+  if (got < want) length_ = loaded_;  // the file got shorter, or cannot be read on
+  std::memset(buffer_.get() + loaded_, 0, 16);
+  if (loaded_ >= length_) closeStream();
+  return got > 0;
+}
+
+void NFileBase::loadRemaining() {
+  while (fill()) {
+  }
+}
+
+bool NFileBase::allocate(std::size_t bytes) {
+  if (bytes > SIZE_MAX / 2) {
+    loadError_ = "not enough memory";
+    return false;
+  }
+  std::size_t size = bytes + 16;
+  char* p = nullptr;
+  // Large buffers on huge pages: one page fault per 2 MB instead of per 4 kB.
+  constexpr std::size_t Huge = std::size_t{2} << 20;
+  if (size >= 2 * Huge) {
+    size = (size + Huge - 1) / Huge * Huge;
+    p = static_cast<char*>(std::aligned_alloc(Huge, size));
+#ifdef MADV_HUGEPAGE
+    if (p) ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+  } else {
+    p = static_cast<char*>(std::malloc(size));
+  }
+  buffer_.reset(p);
+  if (!p) {
+    loadError_ = "not enough memory";
+    return false;
+  }
+  std::memset(p + bytes, 0, 16);
   return true;
 }
 
 bool NFileBase::LoadBytes(std::string_view bytes) {
   FreeBuffer();
   loadError_.clear();
-  try {
-    buffer_.assign(bytes.size() + 16, 0);
-  } catch (const std::bad_alloc&) {
-    loadError_ = "not enough memory";
-    FreeBuffer();
-    return false;
-  }
-  if (!bytes.empty()) std::memcpy(buffer_.data(), bytes.data(), bytes.size());
-  length_ = bytes.size();
+  if (!allocate(bytes.size())) return false;
+  if (!bytes.empty()) std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  length_ = loaded_ = bytes.size();
   position_ = 0;
   return true;
 }
 
 void NFileBase::Separate(char c1, char c2, char c3, char c4) {
-  bool table[256] = {};
-  table[static_cast<unsigned char>(c1)] = table[static_cast<unsigned char>(c2)] = true;
-  table[static_cast<unsigned char>(c3)] = table[static_cast<unsigned char>(c4)] = true;
-  char* p = buffer_.data();
-  for (std::size_t i = 0; i < length_; ++i)
-    if (table[static_cast<unsigned char>(p[i])]) p[i] = 0;
+  loadRest();
+  char* p = buffer_.get();
+  if (!p) return;
+  // Branch-free, so that the compiler can compare many bytes at once.
+  for (std::size_t i = 0; i < length_; ++i) {
+    char c = p[i];
+    p[i] = (c == c1) | (c == c2) | (c == c3) | (c == c4) ? 0 : c;
+  }
 }
 
-char* NFileBase::NextLineSeparating(char c1, char c2) {
-  if (buffer_.empty() || position_ >= length_) return nullptr;
-  char* p = buffer_.data();
-  char* piece = p + position_;
-  std::size_t pos = position_;
-  while (pos < length_ && p[pos] != c1 && p[pos] != c2 && p[pos] != 0) ++pos;
-  // The separators behind the piece become NUL; LF bytes are passed over as NextLine does.
-  for (; pos < length_; ++pos) {
-    char c = p[pos];
-    if (c == c1 || c == c2 || c == 0)
-      p[pos] = 0;
-    else if (c != '\n')
-      break;
+namespace {
+
+// Index of the first byte from `from` on that equals a, b or NUL; length when there is none.
+// The buffer holds 16 readable bytes past length, so whole blocks of 16 may be compared.
+std::size_t findStop(const char* p, std::size_t from, std::size_t length, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vz = _mm_setzero_si128();
+  for (std::size_t i = from; i < length; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)),
+                               _mm_cmpeq_epi8(x, vz));
+    if (int mask = _mm_movemask_epi8(hit)) {
+      std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      return at < length ? at : length;
+    }
   }
+  return length;
+#else
+  std::size_t i = from;
+  while (i < length && p[i] != a && p[i] != b && p[i] != 0) ++i;
+  return i;
+#endif
+}
+
+}  // namespace
+
+char* NFileBase::NextLineSeparating(char c1, char c2) {
+  if (!buffer_ || (position_ >= loaded_ && !fill())) return nullptr;
+  char* p = buffer_.get();
+  std::size_t pos = position_;
+  // The piece may run past the bytes read so far: read on and search on.
+  while ((pos = findStop(p, pos, loaded_, c1, c2)) >= loaded_ && fill()) {
+  }
+  // The separators behind the piece become NUL; LF bytes are passed over as NextLine does.
+  for (bool more = true; more;) {
+    for (; pos < loaded_; ++pos) {
+      char c = p[pos];
+      if (c == c1 || c == c2 || c == 0)
+        p[pos] = 0;
+      else if (c != '\n')
+        break;
+    }
+    more = pos >= loaded_ && fill();
+  }
+  char* piece = p + position_;
   position_ = pos;
   return piece;
 }
 
 void NFileBase::BlankRange(char open, char close) {
-  char* p = buffer_.data();
+  loadRest();
+  char* p = buffer_.get();
   bool inside = false;
   for (std::size_t i = 0; i < length_; ++i) {
     if (!inside) {
@@ -135,13 +245,13 @@ void NFileBase::BlankRange(char open, char close) {
 
 // Position just behind the piece that starts at from: on the NUL that ends it.
 static std::size_t pieceEnd(const char* p, std::size_t from, std::size_t length) {
-  const void* nul = std::memchr(p + from, 0, length - from);
-  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : length;
+  return findStop(p, from, length, 0, 0);
 }
 
 char* NFileBase::NextLine() {
-  if (buffer_.empty() || position_ >= length_) return nullptr;
-  char* p = buffer_.data();
+  loadRest();
+  if (!buffer_ || position_ >= length_) return nullptr;
+  char* p = buffer_.get();
   char* piece = p + position_;
   // An empty piece (a buffer that begins with a separator) must not swallow the piece after it.
   std::size_t pos = pieceEnd(p, position_, length_);
@@ -151,8 +261,9 @@ char* NFileBase::NextLine() {
 }
 
 char* NFileBase::NextItem() {
-  if (buffer_.empty() || position_ >= length_) return nullptr;
-  char* p = buffer_.data();
+  loadRest();
+  if (!buffer_ || position_ >= length_) return nullptr;
+  char* p = buffer_.get();
   char* piece = p + position_;
   // Each separator yields one empty item: a piece starting on a NUL ends right there.
   std::size_t pos = p[position_] == 0 ? position_ + 1 : pieceEnd(p, position_, length_);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,7 @@ class NFileBase {
   static constexpr std::size_t MaxName = 260;
 
   explicit NFileBase(NEnv& env) : env_(env) {}
-  virtual ~NFileBase() = default;
+  virtual ~NFileBase();
   NFileBase(const NFileBase&) = delete;
   NFileBase& operator=(const NFileBase&) = delete;
 
@@ -28,7 +30,11 @@ class NFileBase {
   // Reads the file (at most limit bytes unless limit is -1); false when it cannot be opened, is
   // not a regular file or the buffer cannot be had. No message is shown; loadError() says why.
   bool LoadBuffer(long long limit = -1);
-  // Why the last LoadBuffer or LoadBytes failed; empty after a success.
+  // LoadBuffer(-1) in steps: opens the file and allocates the buffer, but reads the bytes only as
+  // NextLineSeparating walks up to them (while they are fresh in the processor's cache) or when
+  // any other access needs them. False as LoadBuffer.
+  bool OpenBuffer();
+  // Why the last LoadBuffer, OpenBuffer or LoadBytes failed; empty after a success.
   const std::string& loadError() const { return loadError_; }
   // The in-memory entry point: the buffer holds a copy of the bytes, as if read from a file.
   bool LoadBytes(std::string_view bytes);
@@ -56,10 +62,15 @@ class NFileBase {
   static bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':'; }
   static bool IsDigitChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
-  bool hasBuffer() const { return !buffer_.empty(); }
+  bool hasBuffer() const { return buffer_ != nullptr; }
+  // Number of file bytes; for an OpenBuffer still being read, the size the file had.
   std::size_t length() const { return length_; }
-  char* data() { return buffer_.data(); }
-  const char* data() const { return buffer_.data(); }
+  char* data() {
+    loadRest();
+    return buffer_.get();
+  }
+  // The bytes read so far (all of them unless an OpenBuffer is still being read).
+  std::string_view loadedBytes() const { return {buffer_.get(), buffer_ ? loaded_ : 0}; }
 
   std::uint32_t count = 0;      // element count of the counting pass
   NGraphic* graphic = nullptr;  // the store a reader fills or a writer reads
@@ -68,9 +79,26 @@ class NFileBase {
   NEnv& env_;
   std::string fileName_;
   std::string loadError_;
-  std::vector<char> buffer_;  // length_ + 16 bytes; the byte after the last file byte is NUL
+  struct Free {
+    void operator()(char* p) const;
+  };
+  // length_ + 16 bytes; the 16 bytes after the loaded ones are NUL. Not zeroed beforehand: the
+  // file is read straight into it, so each byte is touched once.
+  std::unique_ptr<char[], Free> buffer_;
+  std::FILE* stream_ = nullptr;  // open while an OpenBuffer is being read
+  std::size_t loaded_ = 0;       // bytes read so far; length_ once complete
   std::size_t length_ = 0;
   std::size_t position_ = 0;
+
+  bool allocate(std::size_t bytes);
+  bool openFile(std::FILE*& f, long long& size);
+  // Reads the next part of an OpenBuffer; false when everything is read.
+  bool fill();
+  void loadRest() {
+    if (stream_) loadRemaining();
+  }
+  void loadRemaining();
+  void closeStream();
 };
 
 // Writes a file as a whole or not at all: the bytes go to a temporary file beside the target,

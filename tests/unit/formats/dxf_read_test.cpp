@@ -186,12 +186,15 @@ TEST(DxfRead, CountingPassSizesTheArray) {
       {"plain", dxfLines({"0", "LINE", "0", "ARC", "0", "CIRCLE", "0", "POINT", "0", "TEXT", "0", "EOF"}), 6},
       {"open_polyline", dxfLines({"0", "POLYLINE", "70", "0", "0", "VERTEX", "0", "VERTEX", "0", "SEQEND"}), 2},
       {"closed_polyline", dxfLines({"0", "POLYLINE", "70", "1", "0", "VERTEX", "0", "VERTEX", "0", "SEQEND"}), 3},
-      {"lwpolyline", dxfLines({"0", "LWPOLYLINE", "90", "4", "70", "0", "0", "EOF"}), 4},
+      {"lwpolyline", dxfLines({"0", "LWPOLYLINE", "90", "4", "70", "0", "10", "0", "10", "1", "10", "2",
+                               "10", "3", "0", "EOF"}), 4},
       {"ellipse", dxfLines({"0", "ELLIPSE", "0", "EOF"}), 73},
-      {"spline", dxfLines({"0", "SPLINE", "72", "8", "0", "EOF"}), 129},
-      // Counts that lie are bounded by the file's size.
-      {"lying_counts", dxfLines({"0", "SPLINE", "72", "-5", "0", "LWPOLYLINE", "70", "1", "90",
-                                 "2000000000", "0", "EOF"}), 1 + 53 + 1},
+      {"spline", dxfLines({"0", "SPLINE", "72", "8", "40", "0", "40", "0", "40", "0", "40", "0", "40", "1",
+                           "40", "1", "40", "1", "40", "1", "10", "0", "0", "EOF"}), 129},
+      // Stated counts are believed only as far as the vertices, knots and points are there.
+      {"lying_counts", dxfLines({"0", "SPLINE", "72", "90", "40", "0", "40", "1", "10", "1", "0",
+                                 "LWPOLYLINE", "70", "1", "90", "2000000000", "10", "1", "10", "2", "0",
+                                 "EOF"}), 1 + 2 * 16 + 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

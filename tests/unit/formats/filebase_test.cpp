@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,71 @@ TEST(FileBase, NumberCharClasses) {
   EXPECT_FALSE(NFileBase::IsDigitChar(':'));
   EXPECT_TRUE(NFileBase::IsDigitChar('-'));
   EXPECT_FALSE(NFileBase::IsNumberChar('+'));
+}
+
+}  // namespace
+
+namespace {
+
+// Lines as Separate(CR, LF) and NextLine give them.
+std::vector<std::string> separatedLines(NFileBase& f) {
+  f.Separate('\r', '\n', 0, 0);
+  f.Rewind();
+  return lines(f);
+}
+
+std::vector<std::string> fusedLines(NFileBase& f) {
+  std::vector<std::string> v;
+  while (char* p = f.NextLineSeparating('\r', '\n')) v.emplace_back(p);
+  return v;
+}
+
+TEST(FileBase, FusedSeparationGivesTheSameLines) {
+  TestEnv t;
+  NFileBase a(t.env), b(t.env);
+  std::mt19937 rng(3);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\0', ' ', '0', '9'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(rng() % 80, 'x');
+    for (char& c : bytes) c = alphabet[rng() % sizeof alphabet];
+    SCOPED_TRACE(round);
+    a.LoadBytes(bytes);
+    b.LoadBytes(bytes);
+    EXPECT_EQ(fusedLines(a), separatedLines(b));
+    EXPECT_EQ(std::string(a.data(), a.length()), std::string(b.data(), b.length()));
+  }
+}
+
+// A file read while its lines are walked: pieces that cross the parts read at a time come whole.
+TEST(FileBase, OpenBufferReadsAsTheLinesAreWalked) {
+  TestEnv t;
+  std::string bytes;
+  std::mt19937 rng(5);
+  while (bytes.size() < 3'500'000) {
+    bytes += std::string(rng() % 300, 'k');
+    bytes += (rng() % 3 == 0) ? "\r\n" : "\n";
+  }
+  t.home.write("big.txt", bytes);
+  NFileBase streamed(t.env), whole(t.env);
+  streamed.SetFileName(t.home.file("big.txt"));
+  ASSERT_TRUE(streamed.OpenBuffer());
+  EXPECT_LT(streamed.loadedBytes().size(), bytes.size());
+  ASSERT_TRUE(whole.LoadBytes(bytes));
+  EXPECT_EQ(fusedLines(streamed), separatedLines(whole));
+  EXPECT_EQ(streamed.loadedBytes().size(), bytes.size());
+  // Any other access reads the rest first.
+  NFileBase other(t.env);
+  other.SetFileName(t.home.file("big.txt"));
+  ASSERT_TRUE(other.OpenBuffer());
+  EXPECT_EQ(separatedLines(other), separatedLines(whole));
+
+  other.SetFileName(t.home.path());
+  EXPECT_FALSE(other.OpenBuffer());
+  EXPECT_EQ(other.loadError(), "is a folder");
+  t.home.write("empty.txt", "");
+  other.SetFileName(t.home.file("empty.txt"));
+  ASSERT_TRUE(other.OpenBuffer());
+  EXPECT_EQ(other.NextLineSeparating('\r', '\n'), nullptr);
 }
 
 }  // namespace
