@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/ntext.h"
 #include "formats/ndxf.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
@@ -40,32 +41,14 @@ std::string encodeText(std::string_view latin1) {
   return out;
 }
 
-// The lines of a text as writers take them: separated by LF, a CR right before or after the LF
-// belonging to the separator; empty lines count.
-std::vector<std::string_view> textLines(const NElement& e) {
-  std::vector<std::string_view> lines;
-  if (!e.text || e.len < 1) return {std::string_view()};
-  std::string_view t(e.text.get(), strnlen(e.text.get(), static_cast<std::size_t>(e.len - 1)));
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t lf = t.find('\n', start);
-    std::string_view rest = t.substr(start, lf == std::string_view::npos ? t.npos : lf - start);
-    std::size_t cr = rest.find('\r');
-    lines.push_back(cr == std::string_view::npos ? rest : rest.substr(0, cr));
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-    if (start < t.size() && t[start] == '\r') ++start;
-  }
-  return lines;
-}
-
 struct TextLine {
-  std::string_view text;
+  std::string text;
   float x, y;
   std::string style;
 };
 
-// The TEXT entities of a text element, one per non-empty line. The style name carries the
+// The TEXT entities of a text element, one per non-empty line (lines as the text layout splits
+// them). The style name carries the
 // font and, for texts along a circle, the direction and the radius of that line.
 std::vector<TextLine> textEntities(const NElement& e) {
   std::string base = static_cast<int>(e.a2) == 1 ? "cursive" : "normal";
@@ -75,7 +58,8 @@ std::vector<TextLine> textEntities(const NElement& e) {
   if (out || in) base += "#";
   float x = e.x1, y = e.y1, radius = e.cr;
   std::vector<TextLine> result;
-  for (std::string_view line : textLines(e)) {
+  for (int k = 0, n = LineCount(e); k < n; ++k) {
+    std::string line = GetLine(e, k);
     if (!line.empty()) result.push_back({line, x, y, (out || in) ? base + fixed6(radius) : base});
     if (in) {
       radius -= e.cy;
