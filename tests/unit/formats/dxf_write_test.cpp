@@ -240,3 +240,30 @@ TEST(DxfWrite, FailedWritesLeaveTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of another DXF writer (R12, R2000, R2018): read, written by us, read back the same.
+TEST(DxfWrite, FilesOfOtherProgramsSurviveARoundTrip) {
+  for (const char* name : {"r12_mixed.dxf", "r2000_curves.dxf", "r2018_utf8.dxf"}) {
+    SCOPED_TRACE(name);
+    Drawing d;
+    ASSERT_TRUE(d.dxf.ReadFile(std::string(MILLVANE_TEST_DATA) + "/dxf/" + name, d.g)) << d.dxf.error();
+    EXPECT_GT(d.g.elCount, 5);
+    d.write();
+    NGraphic back(d.t.env, NGraphic::RoleCad);
+    NDxf reader(d.t.env);
+    ASSERT_TRUE(reader.ReadFile(d.t.home.file("out.dxf"), back)) << reader.error();
+    // Clockwise arcs come back counter-clockwise with swapped angles.
+    Lines visible;
+    for (int i = 0; i < d.g.elCount; ++i) {
+      NElement e = d.g.el(i);
+      if (!e.has(VISIBLE)) continue;
+      if (e.has(ARC)) e.setDirection(true);
+      visible.push_back(describe(e, d.g));
+    }
+    EXPECT_EQ(describeAll(back), visible);
+  }
+}
+
+}  // namespace
