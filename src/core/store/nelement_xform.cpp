@@ -35,7 +35,9 @@ void NElement::move(float dx, float dy) {
 
 void NElement::rotate(float a, float px, float py) {
   if (!std::isfinite(a)) return;
-  if (a > 360.0f) a = NMath::normAngle(a);
+  // Far-off angles are reduced in one step so that the loop always ends.
+  if (a > 3600.0f) a = static_cast<float>(std::fmod(static_cast<double>(a), 360.0));
+  while (a > 360.0f) a -= 360.0f;
   switch (typeCode()) {
     case POINT:
     case LINE:

@@ -300,9 +300,14 @@ void NGraphic::dragStretch(float x0, float y0, float wx1, float wy1, float wx2, 
     if (!(src.flags & VISIBLE) || !(src.flags & (TAGGED1 | TAGGED2))) continue;
     NElement& d = dragEl(copied++);
     d.assign(src);
+    int t = d.typeCode();
+    if (t == static_cast<int>(TEXT)) {
+      // A text has no end point: x2 and y2 hold its spacing and height.
+      d.move(-x0, -y0);
+      continue;
+    }
     if (d.flags & TAGGED1) d.x1 -= x0, d.y1 -= y0;
     if (d.flags & TAGGED2) d.x2 -= x0, d.y2 -= y0;
-    int t = d.typeCode();
     if (t == static_cast<int>(ARC) || t == static_cast<int>(CIRCLE)) d.cx -= x0, d.cy -= y0;
   }
   dragCount = copied;

@@ -124,6 +124,9 @@ class NGraphic {
   void stretchTagged(NDc* dc, float dx, float dy, float bx, float by);
   void changeLayerTagged(NDc* dc, const char* name);
   void moveOrigin(NDc* dc, float x, float y);
+  // Deletes one element as an editing step does: unumD = nextP, VISIBLE and TAGGED cleared,
+  // UNDO set. Nothing is painted.
+  void deleteElement(NElement& e);
 
   // ---- pens and the view transform
   // penColor := color and the matching pen of the eight (grey draws with the light grey pen);
@@ -237,7 +240,6 @@ class NGraphic {
  private:
   // Resizes to newCap slots keeping the first keep elements; false on allocation failure.
   bool resizeArray(std::vector<NElement>& array, int newCap, int keep);
-  void deleteElement(NElement& e);
   // Line between two pixels plus its end pixel in penColor.
   void paintPixelLine(NDc* dc, int sx1, int sy1, int sx2, int sy2);
   void paintShifted(NDc* dc, const NElement& e, float dx, float dy);
@@ -246,6 +248,8 @@ class NGraphic {
   void refreshDc(NDc*& dc);
   void simulateLine(NDc*& dc, const NElement& e, bool& handled);
   void simulateArc(NDc*& dc, const NElement& e, bool& handled);
+  // Grows the array so that k more elements fit; false when that failed.
+  bool roomFor(int k);
 
   NEnv& env_;
   NLayerList* layerList_ = nullptr;

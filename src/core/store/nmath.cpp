@@ -1,6 +1,12 @@
+// NMath: scalar angle and distance helpers, measures on the scratch fields, picking, point
+// operations. Intersections and constructions live in nmath_intersect.cpp and
+// nmath_construct.cpp.
 #include "store/nmath.h"
 
 #include <cmath>
+
+#include "fonts/ntext.h"
+#include "store/ngraphic.h"
 
 NMath::NMath(NGraphic* graphic) : el1(graphic), el2(graphic), graphic_(graphic) { reset(); }
 
@@ -88,6 +94,14 @@ float NMath::snapAngle(float a, float step, float start) {
   return best;
 }
 
+float NMath::lineDistance(float xa, float ya, float xb, float yb, float px, float py) {
+  float d = distance(xa, ya, px, py);
+  float da = direction(xa, ya, xb, yb);
+  float db = direction(xa, ya, px, py);
+  if (da == db) return 0.0f;
+  return static_cast<float>(std::fabs(std::sin((da - db) * RadPerDeg) * d));
+}
+
 // ---- setters
 
 void NMath::setPoints(float axv, float ayv, float bxv, float byv) {
@@ -145,4 +159,81 @@ void NMath::rotatePoint(float& x, float& y) {
   double t = normAngle(direction(bx, by, x, y) + angle) * RadPerDeg;
   x = static_cast<float>(bx + r * std::cos(t));
   y = static_cast<float>(by + r * std::sin(t));
+}
+
+// ---- measures on the fields
+
+float NMath::distAB() const { return distance(ax, ay, bx, by); }
+float NMath::lengthEl1() const { return distance(el1.x1, el1.y1, el1.x2, el1.y2); }
+float NMath::centreDistance() const { return distance(el1.cx, el1.cy, el2.cx, el2.cy); }
+float NMath::directionAB() const { return direction(ax, ay, bx, by); }
+float NMath::directionEl1() const { return direction(el1.x1, el1.y1, el1.x2, el1.y2); }
+float NMath::directionEl2() const { return direction(el2.x1, el2.y1, el2.x2, el2.y2); }
+float NMath::reverseEl1() const { return direction(el1.x2, el1.y2, el1.x1, el1.y1); }
+float NMath::reverseEl2() const { return direction(el2.x2, el2.y2, el2.x1, el2.y1); }
+float NMath::centreDirection() const { return direction(el1.cx, el1.cy, el2.cx, el2.cy); }
+
+namespace {
+// A difference of two angles in [0, 360) brought into [-180, 180].
+float foldTurn(float t) {
+  if (t > 180.0f) t -= 360.0f;
+  if (t < -180.0f) t += 360.0f;
+  return t;
+}
+}  // namespace
+
+float NMath::turnAtStart() const {
+  return foldTurn(direction(el1.x1, el1.y1, bx, by) - directionEl1());
+}
+
+float NMath::turnAtEnd() const { return foldTurn(direction(el1.x2, el1.y2, bx, by) - reverseEl1()); }
+
+// ---- picking
+
+float NMath::pickDistance() {
+  if (!(el1.flags & VISIBLE)) return Far;
+  switch (el1.typeCode()) {
+    case LINE: {
+      if ((equalTol(el1.x1, bx, 0.0001f) && equalTol(el1.y1, by, 0.0001f)) ||
+          (equalTol(el1.x2, bx, 0.0001f) && equalTol(el1.y2, by, 0.0001f)))
+        return 0.0f;
+      float ts = turnAtStart(), te = turnAtEnd();
+      // The foot of the perpendicular falls outside the segment.
+      if (ts < -90.0f || ts > 90.0f || te < -90.0f || te > 90.0f) return Far;
+      setA(el1.x1, el1.y1);
+      float d = distAB();
+      float da = directionEl1(), db = directionAB();
+      if (da == db) return 0.0f;
+      return static_cast<float>(std::fabs(std::sin((da - db) * RadPerDeg) * d));
+    }
+    case CIRCLE:
+      return std::fabs(distance(el1.cx, el1.cy, bx, by) - el1.cr);
+    case ARC: {
+      el1.a1 = normAngle(el1.a1);
+      el1.a2 = normAngle(el1.a2);
+      float dir = direction(el1.cx, el1.cy, bx, by);
+      bool on = (el1.flags & REVERSED) ? isBetween(dir, el1.a2, el1.a1)
+                                       : isBetween(dir, el1.a1, el1.a2);
+      return on ? std::fabs(distance(el1.cx, el1.cy, bx, by) - el1.cr) : Far;
+    }
+    case POINT:
+      return distance(el1.x1, el1.y1, bx, by);
+    case TEXT: {
+      float xa, ya, xb, yb;
+      el1.extent(xa, ya, xb, yb);
+      if (bx > xa && bx < xb && by > ya && by < yb) {
+        // Ten pixels of the CAD store's view.
+        float z = graphic_ ? graphic_->zoom : 1.0f;
+        return z > 0.0f ? 10.0f / z : 10.0f;
+      }
+      return Far;
+    }
+    default:
+      return Far;
+  }
+}
+
+bool NMath::onEl1(float tol) {
+  return pickDistance() < tol || distance(el1.x1, el1.y1, bx, by) < tol ||
+         distance(el1.x2, el1.y2, bx, by) < tol;
 }

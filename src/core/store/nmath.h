@@ -22,6 +22,11 @@ class NMath {
   static float distance(float xa, float ya, float xb, float yb);
   static float direction(float xa, float ya, float xb, float yb);  // [0, 360)
   static float snapAngle(float a, float step, float start);
+  // Perpendicular distance of (px, py) from the infinite line through a and b.
+  static float lineDistance(float xa, float ya, float xb, float yb, float px, float py);
+  // Meeting point of the infinite lines a and b (LINE records): a shared end point first, then
+  // nothing for parallel lines, else the crossing. False when there is none.
+  static bool crossLines(const NElement& a, const NElement& b, float& x, float& y);
 
   // ---- setters
   void setPoints(float axv, float ayv, float bxv, float byv);
@@ -48,6 +53,8 @@ class NMath {
   // Distance from B to el1, or 32000 (see pickDistance rules; arcs get normalised angles).
   float pickDistance();
   bool onEl1(float tol);
+  // Two LINEs of (nearly) the same or opposite direction, or two arcs/circles on one centre.
+  bool parallel() const;
 
   // ---- intersections
   void intersect(bool limit);
@@ -77,5 +84,7 @@ class NMath {
   void lineLine();
   void lineCircle();
   void circleCircle();
+  void gapLineCircle();
+  void gapCircles();
   NGraphic* graphic_ = nullptr;
 };
