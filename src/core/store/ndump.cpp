@@ -20,12 +20,24 @@ std::string escape(std::string_view utf8) {
   for (char ch : utf8) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\n': out += "<br>"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '\n':
+        out += "<br>";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[8];
@@ -123,8 +135,9 @@ void writeLayers(const NGraphic& g, std::ostream& out) {
 
 void writeElements(const NGraphic& g, std::ostream& out) {
   out << "<h2>Elements</h2>\n<table>\n";
-  row(out, {"index", "flags", "flag names", "graphic", "Layernumber", "Contour", "unumD", "unumC",
-            "x1", "y1", "x2", "y2", "cx", "cy", "cr", "a1", "a2", "len", "text"},
+  row(out,
+      {"index", "flags", "flag names", "graphic", "Layernumber", "Contour", "unumD", "unumC", "x1",
+       "y1", "x2", "y2", "cx", "cy", "cr", "a1", "a2", "len", "text"},
       "th");
   for (int i = 0; i < g.elCount; ++i) {
     const NElement& e = g.el(i);
@@ -134,9 +147,9 @@ void writeElements(const NGraphic& g, std::ostream& out) {
                            : std::string();
     row(out, {num(static_cast<long long>(i)), hex(e.flags), flagNames(e.flags), owner,
               num(static_cast<long long>(e.Layernumber)), num(static_cast<long long>(e.Contour)),
-              num(static_cast<long long>(e.unumD)), num(static_cast<long long>(e.unumC)),
-              num(e.x1), num(e.y1), num(e.x2), num(e.y2), num(e.cx), num(e.cy), num(e.cr),
-              num(e.a1), num(e.a2), num(static_cast<long long>(e.len)), text});
+              num(static_cast<long long>(e.unumD)), num(static_cast<long long>(e.unumC)), num(e.x1),
+              num(e.y1), num(e.x2), num(e.y2), num(e.cx), num(e.cy), num(e.cr), num(e.a1),
+              num(e.a2), num(static_cast<long long>(e.len)), text});
   }
   out << "</table>\n";
 }

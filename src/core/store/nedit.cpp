@@ -175,8 +175,8 @@ void NGraphic::deleteTagged(NDc* dc) {
   }
 }
 
-void NGraphic::trimElement(NDc* dc, int index, bool moveEnd, float x, float y, float ox,
-                           float oy, float angle) {
+void NGraphic::trimElement(NDc* dc, int index, bool moveEnd, float x, float y, float ox, float oy,
+                           float angle) {
   if (!dc || !hasArray() || index < 0 || index >= elCount) return;
   const NElement src = el(index);
   if (!(src.flags & VISIBLE)) return;
@@ -238,8 +238,8 @@ void NGraphic::splitElement(NDc* dc, int index, float x, float y) {
   deleteElement(el(index));
 }
 
-void NGraphic::filletElements(NDc* dc, float r, int i1, int i2, bool side1, bool side2,
-                              float cx, float cy, bool trim) {
+void NGraphic::filletElements(NDc* dc, float r, int i1, int i2, bool side1, bool side2, float cx,
+                              float cy, bool trim) {
   if (!dc || !hasArray() || i1 < 0 || i2 < 0 || i1 >= elCount || i2 >= elCount) return;
   const NElement e1 = el(i1), e2 = el(i2);
   if (!(e1.flags & VISIBLE) || !(e2.flags & VISIBLE) || !isPath(e1) || !isPath(e2)) return;
@@ -294,8 +294,8 @@ void NGraphic::filletElements(NDc* dc, float r, int i1, int i2, bool side1, bool
     if (el(k).flags & VISIBLE) paintElement(dc, el(k));
 }
 
-void NGraphic::chamferElements(NDc* dc, float d1, float d2, int i1, int i2, bool side1,
-                               bool side2, float px, float py, bool trim) {
+void NGraphic::chamferElements(NDc* dc, float d1, float d2, int i1, int i2, bool side1, bool side2,
+                               float px, float py, bool trim) {
   if (!dc || !hasArray() || i1 < 0 || i2 < 0 || i1 >= elCount || i2 >= elCount) return;
   NElement a = el(i1), b = el(i2);
   if (!(a.flags & VISIBLE) || !(b.flags & VISIBLE) || !isPath(a) || !isPath(b)) return;

@@ -29,7 +29,8 @@ float NMath::normAngle(float a) {
   if (!std::isfinite(a)) return 0.0f;
   // Plain stepping for ordinary values keeps the results bit-identical to stepwise reduction;
   // far-off values are reduced first so that the loops always end.
-  if (a < -3600.0f || a >= 3600.0f) a = static_cast<float>(std::fmod(static_cast<double>(a), 360.0));
+  if (a < -3600.0f || a >= 3600.0f)
+    a = static_cast<float>(std::fmod(static_cast<double>(a), 360.0));
   while (a < 0.0f) a += 360.0f;
   while (a >= 360.0f) a -= 360.0f;
   return a;
@@ -186,7 +187,9 @@ float NMath::turnAtStart() const {
   return foldTurn(direction(el1.x1, el1.y1, bx, by) - directionEl1());
 }
 
-float NMath::turnAtEnd() const { return foldTurn(direction(el1.x2, el1.y2, bx, by) - reverseEl1()); }
+float NMath::turnAtEnd() const {
+  return foldTurn(direction(el1.x2, el1.y2, bx, by) - reverseEl1());
+}
 
 // ---- picking
 
@@ -212,8 +215,8 @@ float NMath::pickDistance() {
       el1.a1 = normAngle(el1.a1);
       el1.a2 = normAngle(el1.a2);
       float dir = direction(el1.cx, el1.cy, bx, by);
-      bool on = (el1.flags & REVERSED) ? isBetween(dir, el1.a2, el1.a1)
-                                       : isBetween(dir, el1.a1, el1.a2);
+      bool on =
+          (el1.flags & REVERSED) ? isBetween(dir, el1.a2, el1.a1) : isBetween(dir, el1.a1, el1.a2);
       return on ? std::fabs(distance(el1.cx, el1.cy, bx, by) - el1.cr) : Far;
     }
     case POINT:

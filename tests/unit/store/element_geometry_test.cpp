@@ -231,10 +231,8 @@ TEST(ElementTransform, Rotate) {
     float angle;
     float x1, y1, x2, y2;
   } cases[] = {
-      {"quarter", 90, 0, 1, 0, 2},
-      {"above_a_turn", 450, 0, 1, 0, 2},
-      {"two_turns", 720, 1, 0, 2, 0},
-      {"negative", -90, 0, -1, 0, -2},
+      {"quarter", 90, 0, 1, 0, 2},       {"above_a_turn", 450, 0, 1, 0, 2},
+      {"two_turns", 720, 1, 0, 2, 0},    {"negative", -90, 0, -1, 0, -2},
       {"not_a_number", NAN, 1, 0, 2, 0},
   };
   for (const auto& c : cases) {

@@ -33,13 +33,18 @@ TEST(MathScalar, Direction) {
     const char* name;
     float xa, ya, xb, yb, want;
   } cases[] = {
-      {"up", 0, 0, 0, 5, 90},           {"down", 0, 0, 0, -5, 270},
-      {"left", 0, 0, -5, 0, 180},       {"right", 0, 0, 5, 0, 0},
+      {"up", 0, 0, 0, 5, 90},
+      {"down", 0, 0, 0, -5, 270},
+      {"left", 0, 0, -5, 0, 180},
+      {"right", 0, 0, 5, 0, 0},
       {"nearly_vertical", 0, 0, 0.00005f, 3, 90},
       {"nearly_horizontal_left", 0, 0, -4, 0.00005f, 180},
-      {"same_point", 2, 2, 2, 2, 90},   {"q1", 0, 0, 1, 1, 45},
-      {"q2", 0, 0, -1, 1, 135},         {"q3", 0, 0, -1, -1, 225},
-      {"q4", 0, 0, 1, -1, 315},         {"offset_origin", 1, 1, 1 + std::sqrt(3.0f), 2, 30},
+      {"same_point", 2, 2, 2, 2, 90},
+      {"q1", 0, 0, 1, 1, 45},
+      {"q2", 0, 0, -1, 1, 135},
+      {"q3", 0, 0, -1, -1, 225},
+      {"q4", 0, 0, 1, -1, 315},
+      {"offset_origin", 1, 1, 1 + std::sqrt(3.0f), 2, 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,9 +68,9 @@ TEST(MathScalar, SweepAngleDiffAndIsBetween) {
     float v, lo, hi;
     bool want;
   } cases[] = {
-      {"wrapping_zero", 0, 350, 10, true},   {"wrapping_low_end", 350, 350, 10, true},
+      {"wrapping_zero", 0, 350, 10, true},      {"wrapping_low_end", 350, 350, 10, true},
       {"wrapping_high_end", 10, 350, 10, true}, {"wrapping_outside", 180, 350, 10, false},
-      {"plain_inside", 5, 0, 10, true},     {"plain_outside", 11, 0, 10, false},
+      {"plain_inside", 5, 0, 10, true},         {"plain_outside", 11, 0, 10, false},
       {"no_normalisation", 370, 0, 10, false},
   };
   for (const auto& c : cases) {
@@ -243,12 +248,11 @@ TEST(MathIntersect, LineCircle) {
        -h, -h},
       {"shifted_circle", line(0, 1, 10, 1), circle(5, 4, 5), false, true, true, false, 9, 1, 1, 1},
       {"miss", line(-10, 6, 10, 6), circle(0, 0, 5), false, false, false, false},
-      {"arc_first_is_swapped", circle(0, 0, 5), line(-10, 0, 10, 0), false, true, true, false, 5,
-       0, -5, 0},
+      {"arc_first_is_swapped", circle(0, 0, 5), line(-10, 0, 10, 0), false, true, true, false, 5, 0,
+       -5, 0},
       {"limit_keeps_point_on_arc", line(-10, 0, 10, 0), arc(0, 0, 5, 0, 90), true, true, false,
        false, 5, 0},
-      {"limit_segment_inside_circle", line(0, 0, 3, 0), circle(0, 0, 5), true, false, false,
-       false},
+      {"limit_segment_inside_circle", line(0, 0, 3, 0), circle(0, 0, 5), true, false, false, false},
   };
   for (const auto& c : cases) checkCross(c);
 }
