@@ -381,17 +381,21 @@ TEST_F(Edit, StretchMovesSelectedEnds) {
   EXPECT_EQ(visible(), (std::vector<int>{l, a}));
 }
 
-TEST_F(Edit, StretchMovesATextWhole) {
+TEST(EditText, StretchMovesATextWhole) {
+  TestEnv t{true};  // with the shipped fonts, so that the text has an extent
+  NGraphic g(t.env, NGraphic::RoleCad);
+  NRecordDc dc;
   NElement text;
   text.setText(1, 1, 0, "ab", 3, 0, 5, 0, 0, 1.5f, 3, 7, 0);
   g.newElement();
   g.addElement(text, true);
-  g.el(0).flags |= TAGGED1 | TAGGED2;  // as a stretch window around its extent marks it
-  g.allocDrag(1);
-  g.dragEl(0).assign(g.el(0));
-  g.dragCount = 1;
-  g.stretchTagged(&dc, 4, 2, 0, 0);
-  const NElement& moved = last();
+  g.dragStretch(10, 10, -50, -50, 50, 50);
+  ASSERT_EQ(g.el(0).flags & (TAGGED1 | TAGGED2), TAGGED1 | TAGGED2);
+  ASSERT_EQ(g.dragCount, 1);
+  EXPECT_FLOAT_EQ(g.dragEl(0).x1, -9);
+  EXPECT_FLOAT_EQ(g.dragEl(0).x2, 1.5f);  // the spacing is no end point
+  g.stretchTagged(&dc, 4, 2, 10, 10);
+  const NElement& moved = g.el(g.elCount - 1);
   EXPECT_FLOAT_EQ(moved.x1, 5);
   EXPECT_FLOAT_EQ(moved.y1, 3);
   EXPECT_FLOAT_EQ(moved.x2, 1.5f);  // spacing

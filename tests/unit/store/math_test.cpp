@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "store/ngraphic.h"
 #include "store/nmath.h"
+#include "testhome.h"
 
 namespace {
 
@@ -170,6 +172,23 @@ TEST(MathPick, TextWithoutGlyphsIsNeverHit) {
   NMath m;
   m.setEl1(t);
   m.setB(0, 0);
+  EXPECT_EQ(m.pickDistance(), Far);
+}
+
+TEST(MathPick, TextIsHitInsideItsExtentAtTenPixels) {
+  TestEnv t{true};  // with the shipped fonts
+  NGraphic g(t.env, NGraphic::RoleCad);
+  g.zoom = 2;
+  NElement text(&g);
+  text.setText(0, 0, 0, "AB", 3, 0, 10, 0, 0, 1, 5, 14, 0);
+  float xa, ya, xb, yb;
+  text.extent(xa, ya, xb, yb);
+  ASSERT_LT(xa, xb);
+  NMath m(&g);
+  m.setEl1(text);
+  m.setB((xa + xb) / 2, (ya + yb) / 2);
+  EXPECT_FLOAT_EQ(m.pickDistance(), 5);
+  m.setB(xa, (ya + yb) / 2);  // on the edge: not strictly inside
   EXPECT_EQ(m.pickDistance(), Far);
 }
 
