@@ -417,8 +417,10 @@ void NGraphic::moveOrigin(NDc* dc, float x, float y) {
   }
   for (int k = 0; k < elCount; ++k)
     if (visibleTagged(el(k))) deleteElement(el(k));
-  // The view follows so that the picture stays where it was on the screen. The zero-point
-  // marker is not redrawn here: the painter draws it with every full paint.
+  // The view follows so that the picture stays where it was on the screen; the zero marker
+  // (not-xor) is erased at the old origin and drawn at the new one.
+  drawZeroMarker(dc);
   offsetX = clampOffset(static_cast<double>(offsetX) + static_cast<double>(x) * zoom);
   offsetY = clampOffset(static_cast<double>(offsetY) - static_cast<double>(y) * zoom);
+  drawZeroMarker(dc);
 }

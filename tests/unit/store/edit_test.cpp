@@ -453,6 +453,10 @@ TEST_F(Edit, MoveOriginKeepsLayersAndThePicture) {
   EXPECT_FALSE(g.el(2).flags & TAGGED);
   EXPECT_EQ(g.offsetX, 107);
   EXPECT_EQ(g.offsetY, 42);
+  // The zero marker is erased at the old origin and drawn at the new one.
+  EXPECT_NE(dc.log().find("ellipse 94 44 107 57"), std::string::npos) << dc.log();
+  EXPECT_NE(dc.log().find("ellipse 101 36 114 49"), std::string::npos) << dc.log();
+  EXPECT_EQ(dc.count("ellipse"), 2);
   EXPECT_EQ(g.worldToScreenX(6.5f), sx);
   EXPECT_EQ(g.worldToScreenY(0), sy);
   g.newUndoStep();
