@@ -1,0 +1,40 @@
+// Plain text files (.txt). Opening shows the whole file in the text dialog and makes one TEXT
+// element at the origin from what the dialog returns; saving writes the characters of every
+// visible TEXT element, each followed by an empty line, as UTF-8 with LF line ends.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "formats/nfilebase.h"
+#include "port/nport.h"
+
+class NTxt : public NFileBase {
+ public:
+  explicit NTxt(NEnv& env) : NFileBase(env) {}
+
+  // Replaces the store's elements and layers; false only when the file cannot be read (the store
+  // is then left empty). Cancel in the dialog gives true and an empty drawing.
+  bool ReadFile(const std::string& name, NGraphic& g);
+  // The same from bytes held in memory.
+  bool ReadBytes(std::string_view bytes, NGraphic& g);
+  // False when the file cannot be written completely; an existing file then stays as it was.
+  bool WriteFile(const std::string& name, NGraphic& g);
+
+  int CountElements();
+  void CreateElements();
+
+  // The text settings the dialog starts from; OK writes the user's choice back (the text itself
+  // is not kept here).
+  NTextSettings settings;
+
+ private:
+  bool readLoaded(NGraphic& g);
+};
+
+// The dialog's text for file bytes: cut at the first NUL; well-formed UTF-8 with multi-byte
+// characters (and a leading byte-order mark dropped) becomes Latin-1, anything else is taken as
+// Latin-1 already; line ends LF, CR LF and CR all become CR LF.
+std::string txtDialogText(std::string_view bytes);
+// The bytes written for one text: its lines (separated by LF, CR LF or CR) each ended by LF,
+// then one LF more; Latin-1 turned into UTF-8.
+std::string txtFileText(std::string_view latin1);
