@@ -15,23 +15,33 @@ constexpr double Tol = 0.0001;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Sorts the pieces of a buffer separated at '*' and line ends. A piece that begins with '%' is
-// a parameter (format, unit, aperture, macro name); the body of an aperture macro, up to the
-// next piece that begins with '%', holds primitives, never coordinates. Everything else is data.
-template <class OnParam, class OnData>
-void route(std::string_view line, bool& inMacro, OnParam onParam, OnData onData) {
-  if (line.empty() || line[0] != '%') {
-    if (!inMacro) onData(line);
-    return;
+// Sorts the pieces of a buffer separated at '*' and line ends. A piece that begins with '%' is a
+// parameter (format, unit, aperture, macro name, attribute); until the '%' that closes its block,
+// a piece that begins with two capitals is a further parameter of the same block, and the body of
+// an aperture macro holds primitives, never coordinates. Everything else is data: data blocks
+// begin with a letter and a digit (X100, D10, G01, M02).
+struct Router {
+  bool openBlock = false;
+  bool inMacro = false;
+
+  template <class OnParam, class OnData>
+  void route(std::string_view line, OnParam onParam, OnData onData) {
+    if (line.empty() || line[0] != '%') {
+      bool twoCapitals = line.size() >= 2 && isUpper(line[0]) && isUpper(line[1]);
+      if (openBlock && twoCapitals && !inMacro)
+        onParam(line);
+      else if (!inMacro)
+        onData(line);
+      return;
+    }
+    while (!line.empty() && line[0] == '%') line.remove_prefix(1);
+    bool closed = !line.empty() && line.back() == '%';
+    while (!line.empty() && line.back() == '%') line.remove_suffix(1);
+    openBlock = !line.empty() && !closed;
+    inMacro = openBlock && line.substr(0, 2) == "AM";
+    if (!line.empty()) onParam(line);
   }
-  inMacro = false;
-  while (!line.empty() && line[0] == '%') line.remove_prefix(1);
-  bool closed = !line.empty() && line.back() == '%';
-  while (!line.empty() && line.back() == '%') line.remove_suffix(1);
-  if (line.empty()) return;
-  if (line.substr(0, 2) == "AM" && !closed) inMacro = true;
-  onParam(line);
-}
+};
 
 // The integer after position k of line (scanf "%d"); false when there is none.
 bool intAt(std::string_view line, std::size_t k, int& out) {
@@ -103,9 +113,9 @@ int NGer::CountElements() {
     ini.logText("FileBuffer is NULL");
   } else {
     Rewind();
-    bool inMacro = false;
+    Router router;
     while (const char* p = NextLine()) {
-      route(std::string_view(p), inMacro, [](std::string_view) {},
+      router.route(std::string_view(p), [](std::string_view) {},
             [&](std::string_view line) {
               if (!line.empty() && isUpper(line[0]) &&
                   line.find_first_of("XY") != std::string_view::npos)
@@ -140,8 +150,9 @@ void NGer::CreateElements() {
   apertures.fill(Aperture{});
   current = Aperture{};
   exposure = false;
+  Router router;
   while (const char* p = NextLine()) {
-    route(std::string_view(p), st.inMacro, [&](std::string_view par) { parameter(par, st); },
+    router.route(std::string_view(p), [&](std::string_view par) { parameter(par, st); },
           [&](std::string_view line) { dataBlock(line, st, sink); });
   }
   sink.finish();

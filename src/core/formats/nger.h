@@ -53,7 +53,6 @@ class NGer : public NFileBase {
     double x = 32000, y = 32000, i = 32000, j = 32000;
     double acx = 0, acy = 0, ar = 0;  // last arc centre and radius
     int layer = 255;
-    bool inMacro = false;  // inside the body of an aperture macro
   };
 
   bool readLoaded(NGraphic& g);
