@@ -46,8 +46,12 @@ bool NSafeFile::open(const std::string& target) {
   struct stat old {};
   bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return false;
+  // A short name of its own, so that a target name near the length limit still works.
+  std::size_t slash = target_.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_ = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    temp_ = folder + ".millvane-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
+            ".tmp";
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) break;
     if (errno != EEXIST) break;

@@ -245,6 +245,15 @@ TEST(Ger, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {
   EXPECT_TRUE(storeUsable(r.g));
 }
 
+TEST(Ger, LogsCountAndElements) {
+  GerRead r;
+  r.t.env.ini.LogFile = 1;
+  ASSERT_TRUE(r.read("%ADD10R,1X1*%\nD10*\nX0Y0D03*"));
+  std::string log = readFile(r.t.env.ini.logPath());
+  EXPECT_NE(log.find("\nCount GER-Elements\nElements in GER: 1 \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nLoad GER-File\nI read... 4 \n...Elements\n"), std::string::npos) << log;
+}
+
 TEST(Ger, EachReadStartsAfresh) {
   GerRead r;
   ASSERT_TRUE(r.read("%MOIN*%\n%FSLAX46Y46*%\n%ADD10C,1*%\nD10*\nX0Y0D01*"));

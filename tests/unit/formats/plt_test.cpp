@@ -199,6 +199,15 @@ TEST(Plt, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {
   EXPECT_EQ(r.t.port.busyDepth, 0);
 }
 
+TEST(Plt, LogsCountAndElements) {
+  PltRead r;
+  r.t.env.ini.LogFile = 1;
+  ASSERT_TRUE(r.read("PU0,0;PD1,0,1,1"));
+  std::string log = readFile(r.t.env.ini.logPath());
+  EXPECT_NE(log.find("\nCount HPGL-Elements\nElements in HPGL: 3 \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nLoad HPGL-File\nI read... 2 \n...Elements\n"), std::string::npos) << log;
+}
+
 TEST(Plt, EachReadStartsWithThePenUpAtTheOrigin) {
   PltRead r;
   ASSERT_TRUE(r.read("SP4;PU7,7;PD"));

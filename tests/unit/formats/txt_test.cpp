@@ -326,6 +326,15 @@ TEST(TxtWrite, ReplacesAnExistingFileKeepingModeAndLink) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST(TxtWrite, NameNearTheLengthLimit) {
+  TxtSave s;
+  s.addText("A");
+  std::string name(250, 'n');
+  name += ".txt";
+  ASSERT_TRUE(s.txt.WriteFile(s.home.file(name), s.g));
+  EXPECT_EQ(readFile(s.home.file(name)), "A\n\n");
+}
+
 TEST(TxtWrite, ProgressEveryThousandVisibleElements) {
   TxtSave s;
   s.g.allocElements(2500);
