@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -241,6 +243,12 @@ TEST(Ger, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {
   EXPECT_FALSE(r.ger.ReadFile(r.t.home.file("missing.gbr"), r.g));
   EXPECT_EQ(r.g.elCount, 0);
   EXPECT_FALSE(r.ger.ReadFile(r.t.home.path(), r.g));
+  if (geteuid() != 0) {  // root reads every file
+    r.t.home.write("locked.gbr", "X0Y0D02*\nX1D01*");
+    ASSERT_EQ(chmod(r.t.home.file("locked.gbr").c_str(), 0), 0);
+    EXPECT_FALSE(r.ger.ReadFile(r.t.home.file("locked.gbr"), r.g));
+    EXPECT_EQ(r.g.elCount, 0);
+  }
   EXPECT_EQ(r.g.elCount, 0);
   EXPECT_TRUE(storeUsable(r.g));
 }

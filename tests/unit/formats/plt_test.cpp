@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -194,7 +196,13 @@ TEST(Plt, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {
   EXPECT_EQ(r.g.elCount, 0);
   EXPECT_EQ(r.g.countLayers(), 0);
   EXPECT_TRUE(storeUsable(r.g));
-  EXPECT_FALSE(r.plt.ReadFile(r.t.home.path(), r.g));  // a folder
+  EXPECT_FALSE(r.plt.ReadFile(r.t.home.path(), r.g));
+  if (geteuid() != 0) {  // root reads every file
+    r.t.home.write("locked.plt", "X0Y0D02*\nX1D01*");
+    ASSERT_EQ(chmod(r.t.home.file("locked.plt").c_str(), 0), 0);
+    EXPECT_FALSE(r.plt.ReadFile(r.t.home.file("locked.plt"), r.g));
+    EXPECT_EQ(r.g.elCount, 0);
+  }  // a folder
   EXPECT_EQ(r.g.elCount, 0);
   EXPECT_EQ(r.t.port.busyDepth, 0);
 }
