@@ -299,7 +299,11 @@ bool NSafeWriter::open() {
     target_ = real;
     std::free(real);
   }
-  temp_ = target_ + ".XXXXXX";
+  // A short name of its own beside the target, so that a target whose name is near the length
+  // limit can still be written.
+  std::size_t slash = target_.rfind('/');
+  temp_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) +
+          ".millvane-XXXXXX";
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) {
     int err = errno;

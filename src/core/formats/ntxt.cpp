@@ -5,7 +5,6 @@
 
 #include "fonts/latin1.h"
 #include "formats/nelementsink.h"
-#include "formats/nsafefile.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
 
@@ -111,8 +110,8 @@ bool NTxt::WriteFile(const std::string& name, NGraphic& g) {
   graphic = &g;
   NBusyCursor busy(env().port);
   env().progress(0, 249);
-  NSafeFile out;
-  if (!out.open(name)) {
+  NSafeWriter out(name);
+  if (!out.open()) {
     env().endProgress();
     return false;
   }
