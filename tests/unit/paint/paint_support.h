@@ -73,7 +73,7 @@ inline void paintNoise(NImageDc& dc) {
 // world y grows upward.
 class PainterTest : public ::testing::Test {
  public:
-  PainterTest() { setView(); }
+  explicit PainterTest(bool withData = false) : t(withData) { setView(); }
   void setView() {
     g.zoom = 1.0f;
     g.offsetX = 20;

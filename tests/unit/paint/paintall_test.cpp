@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "fonts/ntext.h"
 #include "paint_support.h"
+#include "store/nmath.h"
 #include "port/ndc.h"
 #include "store/ngraphic.h"
 
@@ -13,6 +16,7 @@ constexpr std::uint32_t ShowRapid = 1, ShowOpen = 2, ShowMarkers = 4, Simulate =
 
 class PaintAll : public PainterTest {
  public:
+  explicit PaintAll(bool withData = false) : PainterTest(withData) {}
   // The elements only: a range pass draws no grid and no relative zero marker.
   void paintRange(NDc* dc) { g.paintAll(dc, 0, 0, g.elCount, false, false); }
   void paintFull(NDc* dc) { g.paintAll(dc, 0, 0, 0, false, false); }
@@ -384,6 +388,38 @@ TEST_F(PaintAll, OffScreenElementsAreSkippedUnlessPrinting) {
   EXPECT_NE(rec.log().find("move 1020 1100\nline 1030 1100\n"), std::string::npos) << rec.log();
   // The zero marker of a print is twice as large.
   EXPECT_NE(rec.log().find("ellipse 8 88 33 113"), std::string::npos);
+}
+
+// With the shipped stroke fonts.
+class PaintTexts : public PaintAll {
+ public:
+  PaintTexts() : PaintAll(true) {}
+  int text(float x, float y, const char* s) {
+    g.newElement();
+    g.addText(x, y, 0, s, static_cast<int>(std::strlen(s)) + 1, 0, 20, 0, 0, 4, 12, 28);
+    return g.elLast;
+  }
+};
+
+TEST_F(PaintTexts, TextsArePaintedThroughTheLayout) {
+  int i = text(30, 30, "H");
+  paintRange(&img);
+  EXPECT_GT(countColorIn(img, NColors::Black, px(30), py(50), px(50), py(29)), 20);
+  img.fill(NColors::White);
+  g.el(i).tag();
+  paintRange(&img);
+  EXPECT_GT(countColorIn(img, NColors::LightRed, px(30), py(50), px(50), py(29)), 20);
+  EXPECT_EQ(countColorIn(img, NColors::Black, px(30), py(50), px(50), py(29)), 0);
+}
+
+TEST_F(PaintTexts, TheNextElementContinuesFromTheTextsStart) {
+  int i = text(30, 30, "H");
+  float sx, sy;
+  TextStart(g.el(i), sx, sy);
+  line(sx, sy, sx + 10, sy);
+  measure();
+  EXPECT_FLOAT_EQ(g.rapidLength, NMath::distance(0, 0, sx, sy));
+  EXPECT_FLOAT_EQ(g.cutLength, 10);
 }
 
 }  // namespace
