@@ -31,3 +31,4 @@ int usageError(const char* commandName, const std::string& why);
 int cmdSettings(CliContext& ctx);
 int cmdDump(CliContext& ctx);
 int cmdConvert(CliContext& ctx);
+int cmdRender(CliContext& ctx);
