@@ -200,9 +200,10 @@ void DxfReader::readEllipse() {
 
 // ---- splines
 
-// Control points follow group 73; knots (40), weights (41) and the degree (71) are read
-// wherever they stand. A spline with knots is drawn as the B-spline or NURBS they define;
-// without them (or with an inconsistent set) as a uniform cubic B-spline over its points.
+// Control points (10, 20) and fit points (11, 21) follow group 73; knots (40), weights (41) and
+// the degree (71) are read wherever they stand. A spline with knots is drawn as the B-spline or
+// NURBS they define; without them (or with an inconsistent set) as a uniform cubic B-spline over
+// its points; without control points through its fit points.
 void DxfReader::readSpline() {
   int declared = 1, degree = 0;
   bool closed = false, counted = false;
@@ -225,11 +226,16 @@ void DxfReader::readSpline() {
       break;
     }
   }
-  std::vector<Point> points;
+  std::vector<Point> points, fit;
+  float fitX = 0.0f;
   if (counted) {
     while (pair()) {
       common();
-      if (code_ == 10) {
+      if (code_ == 11) {
+        fitX = fval();
+      } else if (code_ == 21) {
+        fit.push_back({fitX, fval()});
+      } else if (code_ == 10) {
         x_ = fval();
       } else if (code_ == 20) {
         y_ = fval();
@@ -242,6 +248,12 @@ void DxfReader::readSpline() {
     }
   }
   tick();
+  // A spline given only by the points it passes through (as some programs write them).
+  if (points.empty() && fit.size() >= 2) {
+    if (closed) fit.push_back(fit.front());
+    fitSpline(fit);
+    return;
+  }
   if (points.empty()) return;
   if (!knots.empty() && nurbsSpline(points, degree, knots, weights)) return;
   if (closed) points.push_back(points.front());
@@ -329,4 +341,57 @@ bool DxfReader::nurbsSpline(const std::vector<Point>& p, int degree,
   }
   if (!dxf::samePoint(prev.x, prev.y, end.x, end.y)) makeLine(prev.x, prev.y, end.x, end.y);
   return true;
+}
+
+// The cubic through the fit points with continuous curvature (a natural spline over the chord
+// lengths), each interval in the spline pieces of the settings.
+void DxfReader::fitSpline(const std::vector<Point>& given) {
+  std::vector<Point> q;
+  for (const Point& p : given)
+    if (q.empty() || !dxf::samePoint(p.x, p.y, q.back().x, q.back().y)) q.push_back(p);
+  const std::size_t n = q.size();
+  if (n < 2) return;
+  std::vector<double> t(n, 0.0), h(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    h[i] = NMath::distance(q[i].x, q[i].y, q[i + 1].x, q[i + 1].y);
+    t[i + 1] = t[i] + h[i];
+  }
+  // Second derivatives at the points, 0 at both ends: a tridiagonal system, solved by elimination.
+  auto curvature = [&](auto coord) {
+    std::vector<double> m(n, 0.0), diag(n, 1.0), rhs(n, 0.0);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      diag[i] = 2.0 * (h[i - 1] + h[i]);
+      rhs[i] = 6.0 * ((coord(i + 1) - coord(i)) / h[i] - (coord(i) - coord(i - 1)) / h[i - 1]);
+    }
+    for (std::size_t i = 2; i + 1 < n; ++i) {
+      double f = h[i - 1] / diag[i - 1];
+      diag[i] -= f * h[i - 1];
+      rhs[i] -= f * rhs[i - 1];
+    }
+    for (std::size_t i = n - 2; i >= 1; --i) m[i] = (rhs[i] - h[i] * m[i + 1]) / diag[i];
+    return m;
+  };
+  std::vector<double> mx = curvature([&](std::size_t i) { return static_cast<double>(q[i].x); });
+  std::vector<double> my = curvature([&](std::size_t i) { return static_cast<double>(q[i].y); });
+  auto at = [&](const std::vector<double>& m, double a, double b, std::size_t i, double u) {
+    double d = h[i], l = t[i + 1] - u, r = u - t[i];
+    return m[i] * l * l * l / (6 * d) + m[i + 1] * r * r * r / (6 * d) + (a / d - m[i] * d / 6) * l +
+           (b / d - m[i + 1] * d / 6) * r;
+  };
+  const int pieces = static_cast<int>(splineSegments());
+  Point prev = q[0];
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    for (int s = 1; s <= pieces; ++s) {
+      double u = s == pieces ? t[i + 1] : t[i] + h[i] * s / pieces;
+      Point p = s == pieces ? q[i + 1]
+                            : Point{static_cast<float>(at(mx, q[i].x, q[i + 1].x, i, u)),
+                                    static_cast<float>(at(my, q[i].y, q[i + 1].y, i, u))};
+      if (!dxf::samePoint(p.x, p.y, prev.x, prev.y, 0.0015f)) {
+        makeLine(prev.x, prev.y, p.x, p.y);
+        prev = p;
+      }
+    }
+  }
+  const Point& last = q[n - 1];
+  if (!dxf::samePoint(prev.x, prev.y, last.x, last.y)) makeLine(prev.x, prev.y, last.x, last.y);
 }

@@ -85,6 +85,7 @@ class DxfReader {
   void bulgeSegment(float xa, float ya, float xb, float yb, float bulge);
   Point ellipsePoint(double phiDeg, bool rotate) const;
   void uniformSpline(std::vector<Point>& p);
+  void fitSpline(const std::vector<Point>& fit);
   bool nurbsSpline(const std::vector<Point>& p, int degree, const std::vector<double>& knots,
                    const std::vector<double>& weights);
   float ellipseStep() const;

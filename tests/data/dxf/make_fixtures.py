@@ -38,6 +38,7 @@ def r2000():
                     end_param=0.5 * math.pi, dxfattribs={"layer": "Curves"})
     msp.add_open_spline([(0, 20), (10, 40), (20, 20), (30, 40), (40, 20)], degree=3,
                         dxfattribs={"layer": "Curves"})
+    msp.add_spline([(50, 0), (55, 8), (62, 3), (70, 10)], dxfattribs={"layer": "Fit"})
     hatch = msp.add_hatch()
     hatch.paths.add_polyline_path([(60, 0), (70, 0), (70, 10)], is_closed=True)
     msp.add_mtext("ignored")
@@ -57,6 +58,7 @@ def r2018():
 
 
 if __name__ == "__main__":
-    r12()
-    r2000()
-    r2018()
+    import sys
+    makers = {"r12": r12, "r2000": r2000, "r2018": r2018}
+    for name in sys.argv[1:] or makers:
+        makers[name]()

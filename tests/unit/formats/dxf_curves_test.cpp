@@ -222,3 +222,22 @@ TEST(DxfCurves, SplinesWithKnotsAreEvaluatedExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Some programs write a spline by the points it passes through, without control points.
+TEST(DxfCurves, SplinesThroughFitPoints) {
+  DxfFixture f;
+  ASSERT_TRUE(f.read(dxfLines({"0", "SPLINE", "8", "F", "70", "8", "71", "3", "72", "0", "73", "0", "74", "3",
+                               "11", "0", "21", "0", "31", "0", "11", "10", "21", "10", "31", "0", "11", "20",
+                               "21", "0", "31", "0", "0", "EOF"})));
+  ASSERT_EQ(f.g.elCount, 32);
+  EXPECT_FLOAT_EQ(f.g.el(15).x2, 10.0f);  // through the middle point
+  EXPECT_FLOAT_EQ(f.g.el(15).y2, 10.0f);
+  EXPECT_FLOAT_EQ(f.g.el(31).x2, 20.0f);
+  EXPECT_GT(f.g.el(7).y2, 5.0f);  // bulging out, not a chord
+  for (int i = 1; i < 32; ++i) ASSERT_EQ(f.g.el(i).x1, f.g.el(i - 1).x2);
+  EXPECT_STREQ(f.g.layerName(f.g.el(0).Layernumber), "F");
+}
+
+}  // namespace
