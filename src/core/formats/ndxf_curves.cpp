@@ -30,9 +30,11 @@ float DxfReader::splineSegments() const {
 // The header: closed flag and layer; then the first vertex, which makes no element.
 void DxfReader::readPolyline() {
   closed_ = false;
+  polyFlip_ = false;
   while (pair()) {
     if (code_ == 8) layerGroup();
     else if (code_ == 70) closed_ = (ival() & 1) != 0;
+    else if (code_ == 230) polyFlip_ = fval() < 0.0f;
   }
   if (!file_.SeekLine("VERTEX")) return;
   pendingBulge_ = 0.0f;
@@ -62,7 +64,7 @@ void DxfReader::readVertex() {
     }
   }
   tick();
-  bulgeSegment(prevX_, prevY_, x2_, y2_, pendingBulge_);
+  planeSegment({prevX_, prevY_, x2_, y2_, pendingBulge_}, polyFlip_);
   prevX_ = x2_;
   prevY_ = y2_;
   pendingBulge_ = bulge;
@@ -74,13 +76,15 @@ void DxfReader::readSeqend() {
   if (!closed_) return;
   closed_ = false;
   tick();
-  bulgeSegment(prevX_, prevY_, firstX_, firstY_, pendingBulge_);
+  planeSegment({prevX_, prevY_, firstX_, firstY_, pendingBulge_}, polyFlip_);
 }
 
 void DxfReader::readLwPolyline() {
   closed_ = false;
-  bool first = true;
+  bool first = true, flip = false;
   float segmentBulge = 0.0f, vertexBulge = 0.0f;
+  // The extrusion direction comes after the vertices: the segments wait for it.
+  lwSegments_.clear();
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
@@ -99,15 +103,26 @@ void DxfReader::readLwPolyline() {
           lwFirstY_ = lwY_;
           first = false;
         } else {
-          bulgeSegment(lwPrevX_, lwPrevY_, lwX_, lwY_, segmentBulge);
+          lwSegments_.push_back({lwPrevX_, lwPrevY_, lwX_, lwY_, segmentBulge});
         }
         break;
       case 42: vertexBulge = fval(); break;
       case 70: closed_ = (ival() & 1) != 0; break;
+      case 230: flip = fval() < 0.0f; break;
       default: break;
     }
   }
-  if (closed_ && !first) bulgeSegment(lwX_, lwY_, lwFirstX_, lwFirstY_, vertexBulge);
+  if (closed_ && !first) lwSegments_.push_back({lwX_, lwY_, lwFirstX_, lwFirstY_, vertexBulge});
+  for (const Segment& sg : lwSegments_) planeSegment(sg, flip);
+}
+
+// A segment given in the entity's own plane: seen from below (extrusion z negative), x runs the
+// other way and arcs turn the other way.
+void DxfReader::planeSegment(const Segment& sg, bool flip) {
+  if (flip)
+    bulgeSegment(-sg.xa, sg.ya, -sg.xb, sg.yb, -sg.bulge);
+  else
+    bulgeSegment(sg.xa, sg.ya, sg.xb, sg.yb, sg.bulge);
 }
 
 // A segment from A to B: a line for bulge 0, else the arc whose included angle is

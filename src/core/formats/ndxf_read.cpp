@@ -332,7 +332,10 @@ void DxfReader::readLine() {
   if (!dxf::samePoint(x_, y_, x2_, y2_)) makeLine(x_, y_, x2_, y2_);
 }
 
+// Arcs and circles lie in their own plane; one seen from below (extrusion z negative, as
+// mirrored drawings are written) has its x axis reversed and turns the other way.
 void DxfReader::readArc() {
+  bool flip = false;
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
@@ -341,6 +344,7 @@ void DxfReader::readArc() {
       case 40: r_ = fval(); break;
       case 50: a1_ = NMath::normAngle(fval()); break;
       case 51: a2_ = NMath::normAngle(fval()); break;
+      case 230: flip = fval() < 0.0f; break;
       default: break;
     }
   }
@@ -348,25 +352,31 @@ void DxfReader::readArc() {
   float d = a1_ - a2_;
   if (r_ <= 0.0f || (d < 0.0001f && d > -0.0001f)) return;
   if (NElement* e = slot()) {
-    e->setArc(cx_, cy_, r_, a1_, a2_, false, layer_);
+    if (flip)
+      e->setArc(-cx_, cy_, r_, NMath::normAngle(180.0f - a2_), NMath::normAngle(180.0f - a1_), false,
+                layer_);
+    else
+      e->setArc(cx_, cy_, r_, a1_, a2_, false, layer_);
     commit(*e);
   }
 }
 
 void DxfReader::readCircle() {
+  bool flip = false;
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
       case 10: cx_ = fval(); break;
       case 20: cy_ = fval(); break;
       case 40: r_ = fval(); break;
+      case 230: flip = fval() < 0.0f; break;
       default: break;
     }
   }
   tick();
   if (r_ <= 0.0f) return;
   if (NElement* e = slot()) {
-    e->setCircle(cx_, cy_, r_, 0.0f, 360.0f, false, layer_);
+    e->setCircle(flip ? -cx_ : cx_, cy_, r_, 0.0f, 360.0f, false, layer_);
     commit(*e);
   }
 }

@@ -44,6 +44,9 @@ class DxfReader {
   struct Point {
     float x, y;
   };
+  struct Segment {
+    float xa, ya, xb, yb, bulge;
+  };
 
   // ---- lines and groups
   char* line() { return separating_ ? file_.NextLineSeparating('\r', '\n') : file_.NextLine(); }
@@ -83,6 +86,7 @@ class DxfReader {
   void readEllipse();
   void readSpline();
   void bulgeSegment(float xa, float ya, float xb, float yb, float bulge);
+  void planeSegment(const Segment& sg, bool flip);
   Point ellipsePoint(double phiDeg, bool rotate) const;
   void uniformSpline(std::vector<Point>& p);
   void fitSpline(const std::vector<Point>& fit);
@@ -116,4 +120,6 @@ class DxfReader {
   float lwX_ = 0, lwY_ = 0, lwPrevX_ = 0, lwPrevY_ = 0, lwFirstX_ = 0, lwFirstY_ = 0;
   float axisX_ = 0, axisY_ = 0, ratio_ = 0;
   bool mirrored_ = false;
+  bool polyFlip_ = false;             // the POLYLINE's plane is seen from below
+  std::vector<Segment> lwSegments_;   // the segments of the LWPOLYLINE being read
 };

@@ -241,3 +241,37 @@ TEST(DxfCurves, SplinesThroughFitPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entities whose plane is seen from below (extrusion 0, 0, -1), as mirrored drawings are written.
+TEST(DxfCurves, PlaneSeenFromBelow) {
+  struct Case {
+    const char* name;
+    std::string dxf;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"arc", dxfLines({"0", "ARC", "10", "10", "20", "1", "40", "5", "210", "0", "220", "0", "230", "-1", "50",
+                        "0", "51", "90", "0", "EOF"}),
+       {"ARC -10,1 r5 90>180 @default"}},
+      {"circle", dxfLines({"0", "CIRCLE", "10", "3", "20", "4", "40", "1", "230", "-1.0", "0", "EOF"}),
+       {"CIRCLE -3,4 r1 0>360 @default"}},
+      {"lwpolyline", dxfLines({"0", "LWPOLYLINE", "90", "2", "10", "0", "20", "0", "42", "1", "10", "10", "20",
+                               "0", "230", "-1", "0", "EOF"}),
+       {"ARC-CW -5,0 r5 0>180 @default"}},
+      {"polyline", dxfLines({"0", "POLYLINE", "230", "-1", "0", "VERTEX", "10", "1", "20", "1", "0", "VERTEX",
+                             "10", "4", "20", "5", "0", "SEQEND", "0", "EOF"}),
+       {"LINE -1,1 -4,5 @default"}},
+      {"upright_plane_as_it_stands", dxfLines({"0", "CIRCLE", "10", "3", "20", "4", "40", "1", "230", "1", "0",
+                                               "EOF"}),
+       {"CIRCLE 3,4 r1 0>360 @default"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfFixture f;
+    ASSERT_TRUE(f.read(c.dxf));
+    EXPECT_EQ(describeAll(f.g), c.want);
+  }
+}
+
+}  // namespace
