@@ -1,14 +1,10 @@
 #include "port/npng.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string_view>
+
+#include "formats/nfilebase.h"
 
 namespace {
 
@@ -248,36 +244,11 @@ std::vector<std::uint8_t> NPng::encode(const std::uint32_t* pixels, int width, i
 
 bool NPng::writeFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
                            std::string& error) {
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
-    return false;
+  NSafeWriter writer(path);
+  if (writer.open()) {
+    writer.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (writer.commit()) return true;
   }
-  // mkstemp creates the file for the owner only; a picture is as readable as any new file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (!ok) error = "cannot write " + tmp + ": " + std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = "cannot write " + tmp + ": " + std::strerror(errno);
-  }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = "cannot rename " + tmp + " to " + path + ": " + std::strerror(errno);
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  error = path + ": " + writer.error();
+  return false;
 }

@@ -24,8 +24,9 @@ std::vector<std::uint8_t> zlibCompress(const std::uint8_t* data, std::size_t siz
 std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height, int stride,
                                  Mode mode = Mode::Deflate);
 
-// Writes bytes to a temporary file beside path and renames it to path, so that path never holds
-// a partial file. False with a reason in error when it fails (path is then left as it was).
+// Writes bytes to a temporary file beside path and renames it to path (NSafeWriter), so that
+// path never holds a partial file. False with the path and the reason in error when it fails;
+// path is then left as it was.
 bool writeFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
                      std::string& error);
 

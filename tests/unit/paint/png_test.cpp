@@ -291,8 +291,17 @@ TEST(Png, WriteReplacesTheFileWhole) {
   EXPECT_EQ(entries, 1);  // no temporary file left behind
 
   EXPECT_FALSE(NPng::writeFileAtomic(home.file("missing/out.png"), bytes, error));
-  EXPECT_NE(error.find("missing"), std::string::npos);
+  EXPECT_NE(error.find("missing/out.png"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(home.file("missing")));
+
+  std::filesystem::create_directory(home.file("folder.png"));
+  EXPECT_FALSE(NPng::writeFileAtomic(home.file("folder.png"), bytes, error));
+  EXPECT_TRUE(std::filesystem::is_directory(home.file("folder.png")));
+
+  // A name at the length limit still gets its temporary file.
+  const std::string longName = std::string(251, 'p') + ".png";
+  ASSERT_TRUE(NPng::writeFileAtomic(home.file(longName), bytes, error)) << error;
+  EXPECT_EQ(home.read(longName).size(), 5u);
 }
 
 }  // namespace
