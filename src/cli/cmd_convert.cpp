@@ -6,13 +6,9 @@
 #include "commands.h"
 #include "formats/ndxf.h"
 #include "formats/nreaders.h"
+#include "formats/ntxt.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
-
-#if __has_include("formats/ntxt.h")
-#include "formats/ntxt.h"
-#define MILLVANE_HAVE_TXT 1
-#endif
 
 namespace {
 
@@ -35,12 +31,6 @@ int cmdConvert(CliContext& ctx) {
   std::string ext = upperExtension(out);
   bool toText = ext == ".TXT";
   if (ext != ".DXF" && !toText) return usageError("convert", "OUT must end with .dxf or .txt");
-#ifndef MILLVANE_HAVE_TXT
-  if (toText) {
-    std::fprintf(stderr, "millvane-cli convert: writing text files is not supported yet\n");
-    return ExitFail;
-  }
-#endif
   NGraphic g(ctx.env, NGraphic::RoleCad);
   std::string error;
   if (!readDrawing(ctx.env, in, g, &error)) {
@@ -48,18 +38,15 @@ int cmdConvert(CliContext& ctx) {
     return ExitFail;
   }
   bool ok = false;
-  if (!toText) {
-    NDxf dxf(ctx.env);
-    ok = dxf.WriteFile(out, g);
-    if (!ok) error = dxf.error();
-  }
-#ifdef MILLVANE_HAVE_TXT
   if (toText) {
     NTxt txt(ctx.env);
     ok = txt.WriteFile(out, g);
     if (!ok) error = "cannot write " + out;
+  } else {
+    NDxf dxf(ctx.env);
+    ok = dxf.WriteFile(out, g);
+    if (!ok) error = dxf.error();
   }
-#endif
   if (!ok) {
     std::fprintf(stderr, "millvane-cli convert: %s\n", error.c_str());
     return ExitFail;

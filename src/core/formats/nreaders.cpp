@@ -3,20 +3,10 @@
 #include <string_view>
 
 #include "formats/ndxf.h"
-#include "store/ngraphic.h"
-
-#if __has_include("formats/nplt.h")
-#include "formats/nplt.h"
-#define MILLVANE_HAVE_PLT 1
-#endif
-#if __has_include("formats/nger.h")
 #include "formats/nger.h"
-#define MILLVANE_HAVE_GER 1
-#endif
-#if __has_include("formats/ntxt.h")
+#include "formats/nplt.h"
 #include "formats/ntxt.h"
-#define MILLVANE_HAVE_TXT 1
-#endif
+#include "store/ngraphic.h"
 
 NDrawingKind drawingKind(const std::string& name) {
   // Only the file's own name counts: a dot in a folder name is no extension.
@@ -64,24 +54,9 @@ bool readDrawing(NEnv& env, const std::string& name, NGraphic& g, std::string* e
       if (error) *error = dxf.error();
       return false;
     }
-    case NDrawingKind::Plt:
-#ifdef MILLVANE_HAVE_PLT
-      return readWith<NPlt>(env, name, g, error, "HPGL");
-#else
-      return refuse(g, error, "HPGL files are not supported yet: " + name);
-#endif
-    case NDrawingKind::Ger:
-#ifdef MILLVANE_HAVE_GER
-      return readWith<NGer>(env, name, g, error, "Gerber");
-#else
-      return refuse(g, error, "Gerber files are not supported yet: " + name);
-#endif
-    case NDrawingKind::Txt:
-#ifdef MILLVANE_HAVE_TXT
-      return readWith<NTxt>(env, name, g, error, "text");
-#else
-      return refuse(g, error, "text files are not supported yet: " + name);
-#endif
+    case NDrawingKind::Plt: return readWith<NPlt>(env, name, g, error, "HPGL");
+    case NDrawingKind::Ger: return readWith<NGer>(env, name, g, error, "Gerber");
+    case NDrawingKind::Txt: return readWith<NTxt>(env, name, g, error, "text");
     case NDrawingKind::Nc: return refuse(g, error, "NC files are not supported yet: " + name);
     case NDrawingKind::Unknown: break;
   }

@@ -36,6 +36,16 @@ TEST(Readers, ReadDrawingDispatchesAndExplains) {
   std::string error;
   ASSERT_TRUE(readDrawing(t.env, t.home.file("a.DXF"), g, &error)) << error;
   EXPECT_EQ(g.elCount, 1);
+  t.home.write("p.plt", "IN;SP1;PU0,0;PD400,0;");
+  ASSERT_TRUE(readDrawing(t.env, t.home.file("p.plt"), g, &error)) << error;
+  EXPECT_EQ(g.elCount, 1);
+  EXPECT_TRUE(g.el(0).has(LINE));
+  // A text file asks the text dialog, which the tests' port answers OK unchanged.
+  t.home.write("n.txt", "hello\n");
+  ASSERT_TRUE(readDrawing(t.env, t.home.file("n.txt"), g, &error)) << error;
+  ASSERT_EQ(g.elCount, 1);
+  EXPECT_TRUE(g.el(0).has(TEXT));
+  EXPECT_EQ(t.port.textDialogTitles.size(), 1u);
 
   struct Case {
     const char* file;
