@@ -10,6 +10,11 @@ const std::vector<CliCommand>& cliCommands() {
       {"convert", cmdConvert, "IN OUT", "read a drawing and write it as DXF (.dxf) or text (.txt)"},
       {"render", cmdRender, "IN -o OUT.png [--size WxH] [--show rapid,open,markers]",
        "read a drawing, zoom to all and paint it into a PNG image (default 800x600)"},
+      {"machines", cmdMachines, "", "list the machine generators with their parameters"},
+      {"nc-move", cmdNcMove, "IN OUT --dx X --dy Y [--decimals N]",
+       "move an NC program by an offset"},
+      {"nc-scale", cmdNcScale, "IN OUT --cx X --cy Y --factor F [--decimals N]",
+       "scale an NC program about a centre"},
   };
   return table;
 }

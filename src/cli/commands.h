@@ -32,3 +32,6 @@ int cmdSettings(CliContext& ctx);
 int cmdDump(CliContext& ctx);
 int cmdConvert(CliContext& ctx);
 int cmdRender(CliContext& ctx);
+int cmdMachines(CliContext& ctx);
+int cmdNcMove(CliContext& ctx);
+int cmdNcScale(CliContext& ctx);
