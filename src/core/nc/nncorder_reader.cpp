@@ -34,6 +34,9 @@ const StopSet kZChars("=P0123456789.-");
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Exact powers of ten in single precision.
+constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 // A float in the manner of %f: optional sign, digits with an optional point, an optional
 // exponent. False (nothing stored) when there is no number or it is not finite as a float.
 bool scanFloat(const char* p, float& out) {
@@ -41,29 +44,44 @@ bool scanFloat(const char* p, float& out) {
   bool neg = false;
   if (*s == '+' || *s == '-') neg = *s++ == '-';
   const char* m = s;
-  int digits = 0;
-  while (isDigit(*s)) ++s, ++digits;
+  std::uint32_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  while (isDigit(*s)) {
+    if (++digits <= 9) mantissa = mantissa * 10 + static_cast<std::uint32_t>(*s - '0');
+    ++s;
+  }
   if (*s == '.') {
     ++s;
-    while (isDigit(*s)) ++s, ++digits;
+    while (isDigit(*s)) {
+      if (++digits <= 9) mantissa = mantissa * 10 + static_cast<std::uint32_t>(*s - '0');
+      ++decimals;
+      ++s;
+    }
   }
   if (digits == 0) return false;
+  bool exponent = false;
   if (*s == 'e' || *s == 'E') {
     const char* e = s + 1;
     if (*e == '+' || *e == '-') ++e;
     if (isDigit(*e)) {
       while (isDigit(*e)) ++e;
       s = e;
+      exponent = true;
     }
   }
   float v = 0.0f;
-  auto r = std::from_chars(m, s, v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    double d = 0.0;
-    std::from_chars(m, s, d, std::chars_format::general);
-    v = static_cast<float>(d);
-  } else if (r.ec != std::errc()) {
-    return false;
+  if (!exponent && digits <= 9 && mantissa <= (1u << 24) && decimals <= 10) {
+    // Both operands are exact floats, so the quotient is the correctly rounded value.
+    v = static_cast<float>(mantissa) / kPow10[decimals];
+  } else {
+    auto r = std::from_chars(m, s, v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+      double d = 0.0;
+      std::from_chars(m, s, d, std::chars_format::general);
+      v = static_cast<float>(d);
+    } else if (r.ec != std::errc()) {
+      return false;
+    }
   }
   if (!std::isfinite(v)) return false;
   out = neg ? -v : v;
@@ -73,7 +91,14 @@ bool scanFloat(const char* p, float& out) {
 // An integer in the manner of %d (leading blanks skipped); false when there is none.
 bool scanInt(const char* p, long long& out) {
   while (*p == ' ' || *p == '\t') ++p;
-  return scanLeadingInt(std::string_view(p, std::strlen(p)), out) > 0;
+  bool neg = false;
+  if (*p == '+' || *p == '-') neg = *p++ == '-';
+  if (!isDigit(*p)) return false;
+  long long v = 0;
+  for (; isDigit(*p); ++p)
+    if (v < 100000000000000000LL) v = v * 10 + (*p - '0');
+  out = neg ? -v : v;
+  return true;
 }
 
 // The number of the first N word of a line, or -1.
@@ -97,8 +122,10 @@ class NcInterpreter {
  private:
   void line(char* s);
   void words(const char* s);
-  bool coordinate(const char* s, char letter, float& value, bool& colon);
-  void layerWord(const char* s);
+  void gWord(const char* s, const char* g);
+  // The word at p (a letter, or null when the line has none): its number when one follows.
+  bool coordinate(const char* p, float& value, bool& colon);
+  void layerWord(const char* z);
   void motionStep();
   void arc(float tx, float ty);
   NElement* slot();
@@ -144,8 +171,7 @@ void NcInterpreter::rapid(float x, float y) {
   }
 }
 
-bool NcInterpreter::coordinate(const char* s, char letter, float& value, bool& colon) {
-  const char* p = std::strchr(s, letter);
+bool NcInterpreter::coordinate(const char* p, float& value, bool& colon) {
   if (!p || !NFileBase::IsNumberChar(p[1])) return false;
   colon = p[1] == ':';
   const char* q = p + 1;
@@ -154,9 +180,7 @@ bool NcInterpreter::coordinate(const char* s, char letter, float& value, bool& c
   return true;
 }
 
-void NcInterpreter::layerWord(const char* s) {
-  const char* p = std::strchr(s, 'Z');
-  if (!p) return;
+void NcInterpreter::layerWord(const char* p) {
   const char* q = p + 1;
   while (*q && !kZStop.has(*q)) ++q;
   char name[16] = "Z";
@@ -198,34 +222,60 @@ void NcInterpreter::giveBack() {
 void NcInterpreter::words(const char* s) {
   hasX_ = hasY_ = hasI_ = hasJ_ = hasR_ = false;
   correction_ = 'n';
+  // One pass finds the first of each address letter and the first G words.
+  const char *m = nullptr, *x = nullptr, *y = nullptr, *i = nullptr, *j = nullptr,
+             *r = nullptr, *z = nullptr;
+  constexpr int MaxG = 8;
+  const char* g[MaxG];
+  int gCount = 0;
+  const char* p = s;
+  for (; *p; ++p) {
+    switch (*p) {
+      case 'G': if (gCount < MaxG) g[gCount++] = p; break;
+      case 'M': if (!m) m = p; break;
+      case 'X': if (!x) x = p; break;
+      case 'Y': if (!y) y = p; break;
+      case 'I': if (!i) i = p; break;
+      case 'J': if (!j) j = p; break;
+      case 'R': if (!r) r = p; break;
+      case 'Z': if (!z) z = p; break;
+      default: break;
+    }
+  }
   long long v = 0;
-  if (const char* m = std::strchr(s, 'M'); m && isDigit(m[1]) && scanInt(m + 1, v)) {
+  if (m && isDigit(m[1]) && scanInt(m + 1, v)) {
     if (subroutines_ && v == 2 && calls_.empty()) {
       motion_ = -1;
       stop_ = true;
     }
   }
-  for (const char* g = std::strchr(s, 'G'); g; g = std::strchr(g + 1, 'G')) {
-    if (!NFileBase::IsNumberChar(g[1]) || !scanInt(g + 1, v)) continue;
-    switch (v) {
-      case 0: case 1: case 2: case 3: case 12: case 13: motion_ = static_cast<int>(v); break;
-      case 40: correction_ = 'o'; break;
-      case 41: correction_ = 'l'; break;
-      case 42: correction_ = 'r'; break;
-      case 90: incremental_ = false; break;
-      case 91: incremental_ = true; break;
-      case 71: if (subroutines_) call(s); break;
-      case 72: if (subroutines_) giveBack(); break;
-      default: break;
-    }
-  }
+  for (int k = 0; k < gCount; ++k) gWord(s, g[k]);
+  if (gCount == MaxG)
+    for (const char* more = std::strchr(g[MaxG - 1] + 1, 'G'); more; more = std::strchr(more + 1, 'G'))
+      gWord(s, more);
   bool colon = false;
-  if ((hasX_ = coordinate(s, 'X', x_, colon)) && (incremental_ || colon)) x_ += lastX_;
-  if ((hasY_ = coordinate(s, 'Y', y_, colon)) && (incremental_ || colon)) y_ += lastY_;
-  hasI_ = coordinate(s, 'I', i_, colonI_);
-  hasJ_ = coordinate(s, 'J', j_, colonJ_);
-  hasR_ = coordinate(s, 'R', r_, colon);
-  layerWord(s);
+  if ((hasX_ = coordinate(x, x_, colon)) && (incremental_ || colon)) x_ += lastX_;
+  if ((hasY_ = coordinate(y, y_, colon)) && (incremental_ || colon)) y_ += lastY_;
+  hasI_ = coordinate(i, i_, colonI_);
+  hasJ_ = coordinate(j, j_, colonJ_);
+  hasR_ = coordinate(r, r_, colon);
+  if (z) layerWord(z);
+}
+
+void NcInterpreter::gWord(const char* s, const char* g) {
+  long long v = 0;
+  if (!NFileBase::IsNumberChar(g[1]) || !scanInt(g + 1, v)) return;
+  switch (v) {
+    case 0: case 1: case 2: case 3: case 12: case 13: motion_ = static_cast<int>(v); break;
+    case 40: correction_ = 'o'; break;
+    case 41: correction_ = 'l'; break;
+    case 42: correction_ = 'r'; break;
+    case 90: incremental_ = false; break;
+    case 91: incremental_ = true; break;
+    case 71: if (subroutines_) call(s); break;
+    case 72: if (subroutines_) giveBack(); break;
+    default: break;
+  }
 }
 
 void NcInterpreter::arc(float tx, float ty) {
@@ -330,7 +380,13 @@ std::uint32_t NNcOrder::CountNcElements() {
   Rewind();
   std::uint32_t n = 0;
   while (const char* line = NextLine()) {
-    if (line[0] >= 'A' && line[0] <= 'Z' && (std::strchr(line, 'X') || std::strchr(line, 'Y'))) ++n;
+    if (line[0] < 'A' || line[0] > 'Z') continue;
+    for (const char* p = line; *p; ++p) {
+      if (*p == 'X' || *p == 'Y') {
+        ++n;
+        break;
+      }
+    }
   }
   env().progress(25);
   env().ini.logText("Elements in NC:");
@@ -352,7 +408,8 @@ void NNcOrder::ReadNc() {
   }
   bool subroutines = env().ini.SupportSubroutines == 1 && extension == "D";
   std::size_t lines = 0;
-  for (std::size_t i = 0; i < length(); ++i) lines += data()[i] == 0;
+  if (subroutines)
+    for (std::size_t i = 0; i < length(); ++i) lines += data()[i] == 0;
   NcInterpreter run(*this, g, subroutines, 1000000 + 10 * lines);
   run.setLayer(layer);
   Rewind();
@@ -386,7 +443,12 @@ void emptyStore(NGraphic& g) {
 
 bool NNcOrder::readLoaded(NGraphic& store) {
   NBusyCursor busy(env().port);
-  Separate('\r', '\n', '\0', '\0');
+  // Separate('\r', '\n', ...), in a loop the compiler can vectorise.
+  char* bytes = data();
+  for (std::size_t i = 0, n = length(); i < n; ++i) {
+    char c = bytes[i];
+    bytes[i] = (c == '\r' || c == '\n') ? '\0' : c;
+  }
   if (extension == "D") BlankRange('(', ')');
   env().progress(0, 248);
   if (CountNcElements() == 0) {
