@@ -129,6 +129,9 @@ class NcInterpreter {
   void motionStep();
   void arc(float tx, float ty);
   NElement* slot();
+  // Takes back the element just made when one of its numbers is not finite (huge words can
+  // overflow a radius or an end point); the store holds finite numbers only.
+  void keepIfFinite(NElement& e);
   void rapid(float x, float y);
   void call(const char* s);
   void giveBack();
@@ -163,11 +166,24 @@ NElement* NcInterpreter::slot() {
   return i < 0 ? nullptr : &g_.el(i);
 }
 
+void NcInterpreter::keepIfFinite(NElement& e) {
+  for (float f : {e.x1, e.y1, e.x2, e.y2, e.cx, e.cy, e.cr, e.a1, e.a2}) {
+    if (!std::isfinite(f)) {
+      e.clear();
+      e.graphic = &g_;
+      --g_.elCount;
+      g_.elLast = std::max(0, g_.elCount - 1);
+      return;
+    }
+  }
+}
+
 // A rest position; it lies on the current layer, so that it shows and hides with its depth.
 void NcInterpreter::rapid(float x, float y) {
   if (NElement* e = slot()) {
     e->setRapid(x, y);
     e->Layernumber = static_cast<std::uint8_t>(layer_);
+    keepIfFinite(*e);
   }
 }
 
@@ -310,6 +326,7 @@ void NcInterpreter::arc(float tx, float ty) {
   if (!e) return;
   if (NMath::equalTol(a1, a2, 0.0001f)) e->setCircle(cx, cy, r, a1, a2, reversed, layer_);
   else e->setArc(cx, cy, r, a1, a2, reversed, layer_);
+  keepIfFinite(*e);
 }
 
 void NcInterpreter::motionStep() {
@@ -327,6 +344,7 @@ void NcInterpreter::motionStep() {
           if (correction_ == 'l') e->flags |= RADCORL;
           else if (correction_ == 'r') e->flags |= RADCORR;
           else if (correction_ == 'o') e->flags |= RADCORO;
+          keepIfFinite(*e);
         }
       }
       break;

@@ -85,6 +85,9 @@ TEST_F(Reader, Programs) {
       {"X: adds the last point", "nc", "G1 X5 Y5\nX:1 Y:-1\n", "L 0,0>5,5; L 5,5>6,4; "},
       {"numbers that are not finite leave the last value", "nc", "G1 X5 Y1\nG1 X1e50 Y2\n",
        "L 0,0>5,1; L 5,1>5,2; "},
+      {"elements with numbers beyond a float are left out", "nc",
+       "G91 G1 X3e38 Y0\nX3e38\nG90 X1 Y1\nG2 X-3e38 Y3e38 I3e38 J3e38\nG1 X2 Y2\n",
+       "L 0,0>3.0000000054977558e+38,0; L -3.0000000054977558e+38,3.0000000054977558e+38>2,2; "},
       {"a letter without a number is ignored", "nc", "G1 X5 Y1\nG1 X+7 Y2\nG1 XY3\n",
        "L 0,0>5,1; L 5,1>5,2; L 5,2>5,3; "},
   };

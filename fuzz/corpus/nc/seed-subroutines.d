@@ -1,0 +1,7 @@
+N1 G1 X1 Y1
+(X99 comment)
+G71 L100
+G1 X3 Y0
+M2
+N100 G1 X2 Y2 I:1 J:0
+G72
