@@ -10,6 +10,10 @@ const std::vector<CliCommand>& cliCommands() {
       {"convert", cmdConvert, "IN OUT", "read a drawing and write it as DXF (.dxf) or text (.txt)"},
       {"render", cmdRender, "IN -o OUT.png [--size WxH] [--show rapid,open,markers]",
        "read a drawing, zoom to all and paint it into a PNG image (default 800x600)"},
+      {"cam", cmdCam,
+       "IN -o OUT [--generator NAME] [--param L=V]... [--layer-param LAYER:L=V]... "
+       "[--sorting n|l|c] [--direction n|2|3|s] [--optimize on|off] [--center-lead-in on|off]",
+       "sort a drawing into contours and write it as an NC program"},
       {"machines", cmdMachines, "", "list the machine generators with their parameters"},
       {"nc-move", cmdNcMove, "IN OUT --dx X --dy Y [--decimals N]",
        "move an NC program by an offset"},

@@ -32,6 +32,7 @@ int cmdSettings(CliContext& ctx);
 int cmdDump(CliContext& ctx);
 int cmdConvert(CliContext& ctx);
 int cmdRender(CliContext& ctx);
+int cmdCam(CliContext& ctx);
 int cmdMachines(CliContext& ctx);
 int cmdNcMove(CliContext& ctx);
 int cmdNcScale(CliContext& ctx);

@@ -6,6 +6,7 @@
 #include "formats/nger.h"
 #include "formats/nplt.h"
 #include "formats/ntxt.h"
+#include "nc/nncorder.h"
 #include "store/ngraphic.h"
 
 NDrawingKind drawingKind(const std::string& name) {
@@ -57,7 +58,7 @@ bool readDrawing(NEnv& env, const std::string& name, NGraphic& g, std::string* e
     case NDrawingKind::Plt: return readWith<NPlt>(env, name, g, error, "HPGL");
     case NDrawingKind::Ger: return readWith<NGer>(env, name, g, error, "Gerber");
     case NDrawingKind::Txt: return readWith<NTxt>(env, name, g, error, "text");
-    case NDrawingKind::Nc: return refuse(g, error, "NC files are not supported yet: " + name);
+    case NDrawingKind::Nc: return readWith<NNcOrder>(env, name, g, error, "NC");
     case NDrawingKind::Unknown: break;
   }
   return refuse(g, error, "unknown file type: " + name);

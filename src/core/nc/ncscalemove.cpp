@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "nc/ncformat.h"
-#include "nc/ncoutfile.h"
+#include "formats/nfilebase.h"
 #include "nc/nfileparse.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"
@@ -48,8 +48,8 @@ bool NNcOrder::ScaleMoveNcFile(const std::string& input, const std::string& outp
   SetFileName(input);
   bool loaded = LoadBuffer();
   env().ini.logText("Scale/Move NC-File");
-  NAtomicOutput out;
-  if (!loaded || !out.open(output)) {
+  NSafeWriter out(output);
+  if (!loaded || !out.open()) {
     env().ini.logText("Error: Opening OutputFile or InputFile");
     return false;
   }

@@ -18,7 +18,6 @@
 #include "port/nport.h"
 #include "store/nelement.h"
 
-class NAtomicOutput;
 class NEnv;
 class NFileParse;
 class NGraphic;
@@ -150,7 +149,7 @@ class NNcOrder : public NFileBase {
   // Writer state (one SaveNcFile).
   std::string path_;
   NGraphic* store_ = nullptr;
-  NAtomicOutput* output_ = nullptr;
+  NSafeWriter* output_ = nullptr;
   std::string outBuf_;  // text not yet handed to output_
   NDate today_;
   std::int32_t blockNumber_ = 0;

@@ -7,7 +7,7 @@
 
 #include "fonts/ntext.h"
 #include "nc/ncformat.h"
-#include "nc/ncoutfile.h"
+#include "formats/nfilebase.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
@@ -345,8 +345,8 @@ bool NNcOrder::SaveNcFile() {
   ev.ini.logText("");
   // Checked before anything is created: a failed write leaves no file behind.
   if (!store_ || !store_->hasArray() || store_->elCount <= 0) return reportNoStore();
-  NAtomicOutput output;
-  if (!output.open(path_)) {
+  NSafeWriter output(path_);
+  if (!output.open()) {
     std::string text = "Can't open file:\n" + path_;
     ev.port.messageBox(text, "", NBox::Ok | NBox::IconError);
     ev.ini.logText(text);

@@ -46,13 +46,16 @@ TEST(Readers, ReadDrawingDispatchesAndExplains) {
   ASSERT_EQ(g.elCount, 1);
   EXPECT_TRUE(g.el(0).has(TEXT));
   EXPECT_EQ(t.port.textDialogTitles.size(), 1u);
+  t.home.write("moves.D", "G1 X1 Y1\nG1 X2 Y0\n");
+  ASSERT_TRUE(readDrawing(t.env, t.home.file("moves.D"), g, &error)) << error;
+  EXPECT_EQ(g.elCount, 2);
 
   struct Case {
     const char* file;
     const char* says;
   } cases[] = {
       {"missing.dxf", "missing.dxf"},
-      {"prog.nc", "not supported"},
+      {"prog.nc", "cannot read NC file"},
       {"photo.png", "unknown file type"},
   };
   for (const Case& c : cases) {
