@@ -40,7 +40,10 @@ void ParseGeneratorInfo(NFileParse& parse, NGeneratorInfo& info) {
   info = NGeneratorInfo{};
   parse.ReadString(info.extension, 3, "Extension", "Standards");
   int flag = 0;
-  if (parse.ReadInt(flag, "Optimization", "Standards")) info.optimization = flag == 1;
+  if (parse.ReadInt(flag, "Optimization", "Standards")) {
+    info.optimization = flag == 1 || flag == 2;
+    info.improvePath = flag == 2;
+  }
   flag = 0;
   if (parse.ReadInt(flag, "RectangleCenter", "Standards")) info.rectangleCenter = flag == 1;
   char c = 0;
@@ -74,6 +77,7 @@ void ApplyGeneratorInfo(const NGeneratorInfo& info, NNcOrder& nc) {
   nc.ResetAll();
   nc.extension = info.extension;
   nc.optimization = info.optimization;
+  nc.improvePath = info.improvePath;
   nc.rectangleCenter = info.rectangleCenter;
   nc.sorting = info.sorting;
   nc.direction = info.direction;

@@ -18,7 +18,8 @@ struct NGeneratorParam {
 
 struct NGeneratorInfo {
   std::string extension;  // at most 3 characters
-  bool optimization = false;
+  bool optimization = false;  // Optimization 1 or 2
+  bool improvePath = false;   // Optimization 2: the improved tool path as well
   bool rectangleCenter = false;
   char sorting = 'n';    // n, l or c
   char direction = 'n';  // n, 2, 3 or s

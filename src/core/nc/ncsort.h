@@ -6,13 +6,20 @@
 // Contour marks: an open contour has CONTBEG on its first and CONTEND on its last element; every
 // element of a closed contour carries both. Each pass returns false when it fails for lack of
 // memory or when the user cancels it with Escape (confirmed with Yes).
+//
+// Each pass exists twice. The plain names are the indexed passes used by default (a hash on
+// element ends, k-d trees over entry points); the ...Reference passes scan the array the
+// straightforward way, quadratic in the number of elements. Both give the same array, record
+// for record and bit for bit, and the same contour count and contour table. The settings key
+// [CAM] SortReference=1 makes the CAM run use the reference passes, for diagnosis.
 #pragma once
 
 class NGraphic;
 class NNcOrder;
 
 // Copies source into target (its element records and its layer table) and runs the passes the
-// options of nc ask for: contours, then size, way or layers, then direction.
+// options of nc ask for: contours, then size, way or layers, then direction, then (with
+// nc.improvePath) the improvement of the tool path.
 bool SortGraphic(NNcOrder& nc, const NGraphic& source, NGraphic& target);
 
 // Chains the visible elements into contours (numbered from 0 in nc.contourCount), in array
@@ -27,3 +34,24 @@ bool SortByLayers(NNcOrder& nc, NGraphic& g);
 bool SortBySize(NNcOrder& nc, NGraphic& g);
 // Turns every contour: '2' clockwise, '3' counter-clockwise, 's' the longer end element first.
 bool SortByDirection(NNcOrder& nc, NGraphic& g, char direction);
+
+bool SortByContoursReference(NNcOrder& nc, NGraphic& g, bool byLayer);
+bool SortByWayReference(NNcOrder& nc, NGraphic& g, bool byLayer);
+bool SortByLayersReference(NNcOrder& nc, NGraphic& g);
+bool SortBySizeReference(NNcOrder& nc, NGraphic& g);
+bool SortByDirectionReference(NNcOrder& nc, NGraphic& g, char direction);
+
+// Shortens the rapid travel of an ordered array (after the way or size pass, and the direction
+// pass): the sequence of contours is improved with 2-opt and Or-opt moves, and each contour is
+// entered anew where it may be: a closed contour at any vertex (keeping its sense, so that it is
+// left where it was entered), an open one from either end (only when nc.direction is 'n'); a
+// circle, a text and anything that does not chain cleanly keep their entry. With nc.sorting 'c'
+// no contour moves before a contour whose box lies inside its own; with 'l' contours stay within
+// their layer's run. The result replaces the array only when its rapid travel (RapidTravel) is
+// shorter than before; otherwise the array is left as it was. False when cancelled.
+bool ImprovePath(NNcOrder& nc, NGraphic& g);
+
+// The rapid travel of the array as the painter's measuring pass sums it, in millimetres: from
+// (0, 0), every visible element whose start lies 0.0001 or more away from the previous end (the
+// start of a text: its first stroke) adds that distance.
+float RapidTravel(const NGraphic& g);

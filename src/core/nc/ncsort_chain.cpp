@@ -1,4 +1,4 @@
-// The sort pipeline, contour building (chaining) and contour direction.
+// Reference passes: contour building (chaining) and contour direction, scanning the array.
 #include <algorithm>
 
 #include "nc/ncsort.h"
@@ -48,7 +48,7 @@ int findSeed(const NGraphic& g, int p, bool byLayer, int layer) {
 
 }  // namespace
 
-bool SortByContours(NNcOrder& nc, NGraphic& g, bool byLayer) {
+bool SortByContoursReference(NNcOrder& nc, NGraphic& g, bool byLayer) {
   NEnv& env = nc.env();
   env.ini.logText("Nc: Sort by contours");
   ncsort::PassScope scope(env, 245);
@@ -139,7 +139,29 @@ bool runsClockwise(const NGraphic& g, int first, int last, int c) {
 
 }  // namespace
 
-bool SortByDirection(NNcOrder& nc, NGraphic& g, char direction) {
+void ncsort::turnContour(NGraphic& g, int c, int first, int last, int n, char direction) {
+  bool backwards = false;
+  if (direction == '2' || direction == '3') backwards = runsClockwise(g, first, last, c);
+  else if (direction == 's') backwards = g.el(first).length() < g.el(last).length();
+
+  if (direction == 's' || n >= 3) {
+    bool turn = (backwards && (direction == '3' || direction == 's')) ||
+                (!backwards && direction == '2');
+    if (first != last && turn) ncsort::reverseRange(g, first, last);
+  } else if (direction == '2' || direction == '3') {
+    int t1 = g.el(first).typeCode(), t2 = g.el(last).typeCode();
+    bool arcs = t1 == t2 && (t1 == static_cast<int>(ARC) || t1 == static_cast<int>(CIRCLE));
+    if (!arcs) return;
+    for (int k : {first, last}) {
+      NElement& e = g.el(k);
+      bool cw = e.flags & REVERSED;
+      if ((direction == '3' && cw) || (direction == '2' && !cw)) e.reverse();
+      if (first == last) break;
+    }
+  }
+}
+
+bool SortByDirectionReference(NNcOrder& nc, NGraphic& g, char direction) {
   NEnv& env = nc.env();
   env.ini.logText("Nc: Sort by direction: ");
   env.ini.logInt(static_cast<unsigned char>(direction));
@@ -155,62 +177,7 @@ bool SortByDirection(NNcOrder& nc, NGraphic& g, char direction) {
       ++n;
     }
     if (first < 0) continue;
-
-    bool backwards = false;
-    if (direction == '2' || direction == '3') backwards = runsClockwise(g, first, last, c);
-    else if (direction == 's') backwards = g.el(first).length() < g.el(last).length();
-
-    if (direction == 's' || n >= 3) {
-      bool turn = (backwards && (direction == '3' || direction == 's')) ||
-                  (!backwards && direction == '2');
-      if (first != last && turn) ncsort::reverseRange(g, first, last);
-    } else if (direction == '2' || direction == '3') {
-      int t1 = g.el(first).typeCode(), t2 = g.el(last).typeCode();
-      bool arcs = t1 == t2 && (t1 == static_cast<int>(ARC) || t1 == static_cast<int>(CIRCLE));
-      if (!arcs) continue;
-      for (int k : {first, last}) {
-        NElement& e = g.el(k);
-        bool cw = e.flags & REVERSED;
-        if ((direction == '3' && cw) || (direction == '2' && !cw)) e.reverse();
-        if (first == last) break;
-      }
-    }
+    ncsort::turnContour(g, c, first, last, n, direction);
   }
-  return true;
-}
-
-bool SortGraphic(NNcOrder& nc, const NGraphic& source, NGraphic& target) {
-  NEnv& env = nc.env();
-  env.ini.logText("Nc: Sort graphic");
-  const int n = std::max(source.elCount, 0);
-  if (!target.allocElements(n)) {
-    std::string text = "Can't create " + std::to_string(n) + " elements.";
-    env.port.messageBox(text, "", NBox::Ok | NBox::IconError);
-    env.ini.logText(text);
-    return false;
-  }
-  env.ini.logText("Nc: ");
-  env.ini.logInt(n);
-  env.ini.logText("...elements created");
-  for (int i = 0; i < n; ++i) {
-    target.el(i) = source.el(i);
-    target.el(i).graphic = &target;
-  }
-  target.elCount = n;
-  // The by-layer passes walk the layers in the order of the drawing's layer table.
-  target.layerTable = source.layerTable;
-
-  const bool byLayer = nc.sorting == 'l';
-  if (nc.optimization || nc.sorting == 'c' || nc.direction != 'n') {
-    if (!SortByContours(nc, target, byLayer)) return false;
-  }
-  if (nc.sorting == 'c') {
-    if (!SortBySize(nc, target)) return false;
-  } else if (nc.optimization) {
-    if (!SortByWay(nc, target, byLayer)) return false;
-  } else if (byLayer) {
-    if (!SortByLayers(nc, target)) return false;
-  }
-  if (nc.direction != 'n') SortByDirection(nc, target, nc.direction);
   return true;
 }

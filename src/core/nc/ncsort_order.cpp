@@ -1,4 +1,5 @@
-// Ordering of whole contours: nearest first, inside out, or grouped by layer.
+// Reference passes: ordering of whole contours (nearest first, inside out, or grouped by
+// layer), scanning the array.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -41,10 +42,6 @@ void copyBack(NGraphic& g, std::vector<NElement>& out) {
     slot.flags &= ~CONV;
   }
 }
-
-}  // namespace ncsort
-
-namespace {
 
 // A temporary array for count records; false (reported) when there is no memory for it.
 bool reserveTemp(NEnv& env, std::vector<NElement>& temp, int count, const char* function) {
@@ -95,9 +92,14 @@ void advance(const std::vector<NElement>& temp, float& px, float& py) {
   py = ncsort::endY(temp.back());
 }
 
-}  // namespace
+}  // namespace ncsort
 
-bool SortByWay(NNcOrder& nc, NGraphic& g, bool byLayer) {
+using ncsort::advance;
+using ncsort::clearConv;
+using ncsort::nearestEntry;
+using ncsort::reserveTemp;
+
+bool SortByWayReference(NNcOrder& nc, NGraphic& g, bool byLayer) {
   NEnv& env = nc.env();
   env.ini.logText("Nc: Sort by way");
   ncsort::PassScope scope(env, 246);
@@ -151,7 +153,7 @@ bool SortByWay(NNcOrder& nc, NGraphic& g, bool byLayer) {
   return true;
 }
 
-bool SortByLayers(NNcOrder& nc, NGraphic& g) {
+bool SortByLayersReference(NNcOrder& nc, NGraphic& g) {
   NEnv& env = nc.env();
   env.ini.logText("Nc: Sort by layers");
   ncsort::PassScope scope(env, 245);
@@ -188,7 +190,7 @@ bool SortByLayers(NNcOrder& nc, NGraphic& g) {
   return !cancelled;
 }
 
-namespace {
+namespace ncsort {
 
 // A coordinate of a contour box: times 1000, cut toward zero, kept inside 32 bits.
 std::int32_t boxValue(float v) {
@@ -236,16 +238,8 @@ void buildContourTable(NGraphic& g, std::vector<NContourRecord>& table) {
   }
 }
 
-}  // namespace
-
-bool SortBySize(NNcOrder& nc, NGraphic& g) {
+bool allocContourTable(NNcOrder& nc) {
   NEnv& env = nc.env();
-  env.ini.logText("Nc: Sort by size");
-  ncsort::PassScope scope(env, 247);
-  const int count = std::max(g.elCount, 0);
-  std::vector<NElement> temp;
-  if (!reserveTemp(env, temp, count, "Sort by size")) return false;
-
   env.ini.logText("Nc: Delete contours...");
   nc.contours.clear();
   nc.contours.shrink_to_fit();
@@ -261,6 +255,23 @@ bool SortBySize(NNcOrder& nc, NGraphic& g) {
       return false;
     }
   }
+  return true;
+}
+
+}  // namespace ncsort
+
+using ncsort::buildContourTable;
+using ncsort::strictlyInside;
+
+bool SortBySizeReference(NNcOrder& nc, NGraphic& g) {
+  NEnv& env = nc.env();
+  env.ini.logText("Nc: Sort by size");
+  ncsort::PassScope scope(env, 247);
+  const int count = std::max(g.elCount, 0);
+  std::vector<NElement> temp;
+  if (!reserveTemp(env, temp, count, "Sort by size")) return false;
+
+  if (!ncsort::allocContourTable(nc)) return false;
   clearConv(g);
   std::vector<NContourRecord>& table = nc.contours;
   buildContourTable(g, table);

@@ -1,5 +1,6 @@
 // Helpers shared by the sorting passes (ncsort_*.cpp only).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,23 @@ class PassScope {
   void progress(long long done, long long total) {
     env_.progress(total > 0 ? static_cast<int>(done * 100 / total) : 100);
   }
+  // The same, but only when the percentage has changed since the last report of this kind.
+  void progressChanged(long long done, long long total) {
+    int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    if (percent == lastPercent_) return;
+    lastPercent_ = percent;
+    env_.progress(percent);
+  }
 
  private:
   NEnv& env_;
   NBusyCursor busy_;
+  int lastPercent_ = 0;
 };
+
+// The indexed passes ask the port for Escape once in this many steps (a poll may be costly:
+// the desktop handles its pending events).
+constexpr long long EscapeEvery = 1024;
 
 // The Escape check: true when the user pressed Escape and confirms cancelling.
 inline bool cancelled(NEnv& env) {
@@ -54,6 +67,10 @@ inline void reverseRange(NGraphic& g, int first, int last) {
     g.el(k).reverse();
   }
 }
+
+// Turns contour c, whose visible elements (n of them) lie between first and last, as the
+// direction pass says: '2' clockwise, '3' counter-clockwise, 's' the longer end element first.
+void turnContour(NGraphic& g, int c, int first, int last, int n, char direction);
 
 // Shows and logs a failed allocation of the temporary array of a pass.
 inline void reportNoMemory(NEnv& env, const std::string& text, long long n) {
@@ -74,5 +91,21 @@ void appendContour(NGraphic& g, std::vector<NElement>& out, int k, int lo, int h
 // when every element of the array was reachable) follow in their order, so that no element is
 // lost or doubled. Clears CONV.
 void copyBack(NGraphic& g, std::vector<NElement>& out);
+
+// Reserves room for count records in temp; false (shown and logged with the function's name)
+// when there is no memory for it.
+bool reserveTemp(NEnv& env, std::vector<NElement>& temp, int count, const char* function);
+void clearConv(NGraphic& g);
+
+// A coordinate of a contour box: times 1000, cut toward zero, kept inside 32 bits.
+std::int32_t boxValue(float v);
+// The box of inner lies inside the box of outer and the two are not identical.
+bool strictlyInside(const NContourRecord& inner, const NContourRecord& outer);
+// First and last index and box of every contour of the table (its visible elements); a number
+// without elements is done from the start.
+void buildContourTable(NGraphic& g, std::vector<NContourRecord>& table);
+// Frees the contour table of nc and allocates one record per contour; false (shown and logged)
+// when there is no memory for it.
+bool allocContourTable(NNcOrder& nc);
 
 }  // namespace ncsort

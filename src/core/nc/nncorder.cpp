@@ -43,6 +43,7 @@ void NNcOrder::ResetAll() {
 void NNcOrder::ResetValues() {
   extension = "nc";
   optimization = true;
+  improvePath = false;
   rectangleCenter = false;
   sorting = 'n';
   direction = 'n';

@@ -117,6 +117,7 @@ class NNcOrder : public NFileBase {
   float maxArcLength = 0.0f;
   // Options of the CAM dialog.
   bool optimization = true;
+  bool improvePath = false;  // after the greedy order, shorten the rapid travel (Optimization=2)
   bool rectangleCenter = false;
   bool pointing = false;
   char sorting = 'n';    // n none, l by layers, c by contours (inner first)

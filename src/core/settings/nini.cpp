@@ -37,6 +37,7 @@ const NIniField kFields[] = {
     {"View", "BrkContTolerance", F::Float, 0, nullptr, &NIni::BrkContTolerance},
     {"CAM", "MachineGenerator", F::Word, 255, nullptr, nullptr, &NIni::MachineGenerator},
     {"CAM", "SupportSubroutines", F::Int, 0, &NIni::SupportSubroutines},
+    {"CAM", "SortReference", F::Int, 0, &NIni::SortReference},
     {"Simulation", "DelayFactor", F::Int, 0, &NIni::DelayFactor},
     {"Print", "BorderLeft", F::Float, 0, nullptr, &NIni::BorderLeft},
     {"Print", "BorderTop", F::Float, 0, nullptr, &NIni::BorderTop},
@@ -117,6 +118,7 @@ void NIni::setDefaults() {
   BrkContTolerance = 0.002f;
   DelayFactor = 30000;
   SupportSubroutines = 0;
+  SortReference = 0;
   BorderLeft = 25.0f;
   BorderTop = BorderRight = BorderBottom = 15.0f;
   const std::string& home = env_.programFolder();

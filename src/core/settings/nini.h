@@ -72,6 +72,7 @@ class NIni {
   float BrkContTolerance = 0.002f;
   int DelayFactor = 30000;
   int SupportSubroutines = 0;
+  int SortReference = 0;  // 1: the CAM run sorts with the reference passes (ncsort.h)
   std::string MachineGenerator = "iso";  // at most 255 characters
   float BorderLeft = 25.0f, BorderTop = 15.0f, BorderRight = 15.0f, BorderBottom = 15.0f;
   std::string DXFPath, PLTPath, GERPath, TXTPath, NCPath, BrowserPath, EditorPath;  // <= 260 each

@@ -258,15 +258,51 @@ TEST_F(Sort, EscapeCancelsWhenConfirmed) {
   square(20, 0, 10);
   t.port.escapeAfter = 0;
   t.port.boxAnswers.assign(50, NBox::AnsNo);
-  ASSERT_TRUE(SortByContours(nc, store, false));  // No: the pass goes on
+  ASSERT_TRUE(SortByContoursReference(nc, store, false));  // No: the pass goes on
   std::string sorted = describe(store);
   t.port.escapePolls = 0;
   t.port.boxAnswers = {NBox::AnsNo, NBox::AnsYes};
   t.port.boxes.clear();
-  EXPECT_FALSE(SortByWay(nc, store, false));
+  EXPECT_FALSE(SortByWayReference(nc, store, false));
   EXPECT_EQ(describe(store), sorted);  // the way pass leaves the array as it was
   ASSERT_EQ(t.port.boxes.size(), 2u);
   EXPECT_EQ(t.port.boxes[0].type, NBox::YesNo | NBox::IconQuestion);
+}
+
+// The indexed passes poll less often (every ncsort::EscapeEvery steps, from the first one), and
+// a confirmed Escape stops them the same way: false, the way and size passes leaving the array as
+// it was, the contour pass with every element still there.
+TEST_F(Sort, IndexedPassesCancelWhenConfirmed) {
+  for (int k = 0; k < 30; ++k) square(15.0f * static_cast<float>(k), 0, 10);
+  t.port.escapeAfter = 0;
+  t.port.boxAnswers = {NBox::AnsYes};
+  EXPECT_FALSE(SortByContours(nc, store, false));
+  EXPECT_EQ(t.port.boxes.size(), 1u);
+  EXPECT_EQ(store.elCount, 120);
+  std::vector<std::string> after;
+  for (int i = 0; i < store.elCount; ++i) {
+    const NElement& e = store.el(i);
+    // Reversed or not, each element is one of the squares' sides.
+    std::string a = std::to_string(e.x1) + "," + std::to_string(e.y1);
+    std::string b = std::to_string(e.x2) + "," + std::to_string(e.y2);
+    after.push_back(std::min(a, b) + " " + std::max(a, b));
+  }
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end());  // none doubled
+
+  t.port.boxAnswers = {NBox::AnsNo};
+  t.port.boxes.clear();
+  ASSERT_TRUE(SortByContours(nc, store, false));
+  ASSERT_EQ(nc.contourCount, 30);
+  const std::string sorted = describe(store);
+  for (bool size : {false, true}) {
+    SCOPED_TRACE(size ? "size" : "way");
+    t.port.escapePolls = 0;
+    t.port.boxAnswers = {NBox::AnsYes};
+    EXPECT_FALSE(size ? SortBySize(nc, store) : SortByWay(nc, store, false));
+    EXPECT_EQ(describe(store), sorted);
+    for (int i = 0; i < store.elCount; ++i) EXPECT_FALSE(store.el(i).flags & CONV);
+  }
 }
 
 }  // namespace

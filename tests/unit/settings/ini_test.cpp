@@ -18,7 +18,7 @@ const char kFullSettings[] =
     "[CAD]\nPreviewElements=64\nSnapRange=40\nEndpointSize=4\nArrowSize=5\n"
     "[DXF]\nDxfSplineSegments=24.5\nDxfEllipseSegmentAngle=2.5\n"
     "[View]\nBrkContTolerance=0.01\n"
-    "[CAM]\nMachineGenerator=heidenhain\nSupportSubroutines=1\n"
+    "[CAM]\nMachineGenerator=heidenhain\nSupportSubroutines=1\nSortReference=1\n"
     "[Simulation]\nDelayFactor=5000\n"
     "[Print]\nBorderLeft=10\nBorderTop=11.5\nBorderRight=12\nBorderBottom=13\n"
     "[Paths]\nDXFPath=/srv/dxf\nPLTPath=plots\nGERPath=/srv/ger\nNCPath=nc\nTXTPath=/srv/txt\n"
@@ -43,6 +43,7 @@ TEST(Ini, MissingFileGivesTheDefaults) {
   EXPECT_FLOAT_EQ(ini.BrkContTolerance, 0.002f);
   EXPECT_EQ(ini.MachineGenerator, "iso");
   EXPECT_EQ(ini.SupportSubroutines, 0);
+  EXPECT_EQ(ini.SortReference, 0);
   EXPECT_EQ(ini.DelayFactor, 30000);
   EXPECT_FLOAT_EQ(ini.BorderLeft, 25.0f);
   EXPECT_FLOAT_EQ(ini.BorderTop, 15.0f);
@@ -76,6 +77,7 @@ TEST(Ini, ReadsEverySetting) {
   EXPECT_FLOAT_EQ(ini.BrkContTolerance, 0.01f);
   EXPECT_EQ(ini.MachineGenerator, "heidenhain");
   EXPECT_EQ(ini.SupportSubroutines, 1);
+  EXPECT_EQ(ini.SortReference, 1);
   EXPECT_EQ(ini.DelayFactor, 5000);
   EXPECT_FLOAT_EQ(ini.BorderLeft, 10.0f);
   EXPECT_FLOAT_EQ(ini.BorderTop, 11.5f);

@@ -1,0 +1,23 @@
+// Seeded drawings for the contour sorting tests and benchmarks, made in code.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class NGraphic;
+
+// A drawing that tries the corners of contour building and sorting: scrambled rectangles,
+// polygons, slots of lines and arcs, open polylines, circles, points, texts, stars of many lines
+// on one point, duplicates, shared end points, gaps just inside and just outside tol, several
+// layers (a layer table in no particular order), a few hidden elements, a third of the elements
+// reversed, everything shuffled. The store gets about `elements` elements (at least one when
+// elements > 0) and random undo step numbers; same seed, same drawing.
+void makeMixedDrawing(NGraphic& g, std::uint32_t seed, int elements, float tol);
+
+// A drawing as users cut it: parts nested on sheets (outlines with rounded corners holding
+// holes, slots and pockets), engraved text as short strokes, and board outlines with pads;
+// about 2.2 elements per contour, shuffled, a third reversed, on three layers.
+void makeSheetDrawing(NGraphic& g, std::uint32_t seed, int elements);
+
+// The first field in which two stores differ ("" when none): element count, then every record
+// field by field (floats bit for bit, the text bytes), with the element's index.
+std::string firstDifference(const NGraphic& a, const NGraphic& b);
