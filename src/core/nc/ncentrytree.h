@@ -17,11 +17,11 @@ class NEntryTree {
     std::uint32_t key;  // order of the reference scan
   };
 
-  // Every point starts live or not as `live` says.
+  // Every point starts live or not as `live` says. The tree keeps the points in an order of its
+  // own: slots 0 .. size() - 1 name them from then on (point(slot).key says which is which).
   NEntryTree(std::vector<Point> points, bool live);
 
-  // The slot of the i-th point given to the constructor; slots name points from then on.
-  std::uint32_t slotOf(std::size_t i) const { return slotOf_[i]; }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(points_.size()); }
   const Point& point(std::uint32_t slot) const { return points_[slot]; }
   bool live(std::uint32_t slot) const { return live_[slot] != 0; }
   void setLive(std::uint32_t slot, bool on);
@@ -41,7 +41,6 @@ class NEntryTree {
   float boxDistance(const Node& n, float px, float py) const;
 
   std::vector<Point> points_;
-  std::vector<std::uint32_t> slotOf_;
   std::vector<std::uint8_t> live_;
   std::vector<std::int32_t> leafOf_;
   std::vector<Node> nodes_;

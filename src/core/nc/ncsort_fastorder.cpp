@@ -38,8 +38,7 @@ struct Order {
   std::vector<std::uint8_t> taken;  // per element of the array
 
   // Room for count elements; false (reported as the reference passes do) without memory.
-  bool reserve(NEnv& env, int count, const char* function, std::vector<NElement>& temp) {
-    if (!ncsort::reserveTemp(env, temp, count, function)) return false;
+  bool reserve(NEnv& env, int count, const char* function) {
     try {
       index.reserve(static_cast<std::size_t>(count));
       reversed.reserve(static_cast<std::size_t>(count));
@@ -84,23 +83,42 @@ struct Order {
   }
 
   // Puts the elements over the array in the new order, the untaken ones after them in their
-  // order; the undo step numbers stay with their slots, CONV is cleared.
-  void apply(NGraphic& g, std::vector<NElement>& temp) const {
-    const int count = std::max(g.elCount, 0);
-    temp.clear();
-    for (std::size_t k = 0; k < index.size(); ++k) {
-      temp.push_back(std::move(g.el(index[k])));
-      if (reversed[k]) temp.back().reverse();
+  // order; the undo step numbers stay with their slots, CONV is cleared. The records move along
+  // the cycles of the permutation, so no second array is needed.
+  void apply(NGraphic& g) {
+    const std::size_t count = static_cast<std::size_t>(std::max(g.elCount, 0));
+    for (std::size_t i = 0; i < count; ++i)
+      if (!taken[i]) index.push_back(static_cast<std::int32_t>(i));
+    reversed.resize(count, 0);
+    std::vector<std::uint16_t> unums(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const NElement& e = g.el(static_cast<int>(i));
+      unums[i] = static_cast<std::uint16_t>(e.unumD << 8 | e.unumC);
     }
-    for (int i = 0; i < count; ++i)
-      if (!taken[static_cast<std::size_t>(i)]) temp.push_back(std::move(g.el(i)));
-    for (int i = 0; i < count; ++i) {
-      NElement& slot = g.el(i);
-      std::uint8_t d = slot.unumD, c = slot.unumC;
-      slot = std::move(temp[static_cast<std::size_t>(i)]);
-      slot.graphic = &g;
-      slot.unumD = d, slot.unumC = c;
-      slot.flags &= ~CONV;
+    // taken[] now marks the slots already filled.
+    std::fill(taken.begin(), taken.end(), 0);
+    for (std::size_t start = 0; start < count; ++start) {
+      if (taken[start]) continue;
+      NElement held = std::move(g.el(static_cast<int>(start)));
+      std::size_t slot = start;
+      for (;;) {
+        taken[slot] = 1;
+        const std::size_t from = static_cast<std::size_t>(index[slot]);
+        if (from == start) {
+          g.el(static_cast<int>(slot)) = std::move(held);
+          break;
+        }
+        g.el(static_cast<int>(slot)) = std::move(g.el(static_cast<int>(from)));
+        slot = from;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      NElement& e = g.el(static_cast<int>(i));
+      if (reversed[i]) e.reverse();
+      e.graphic = &g;
+      e.unumD = static_cast<std::uint8_t>(unums[i] >> 8);
+      e.unumC = static_cast<std::uint8_t>(unums[i] & 0xff);
+      e.flags &= ~CONV;
     }
   }
 };
@@ -128,24 +146,17 @@ struct Entries {
       group[static_cast<std::size_t>(i)] = t;
       auto& pts = points[static_cast<std::size_t>(t)];
       std::uint32_t key = 2 * static_cast<std::uint32_t>(i);
-      // Until the trees exist, the slots hold the index among the group's points.
-      if (e.flags & CONTBEG) {
-        forward[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(pts.size());
-        pts.push_back({e.x1, e.y1, key});
-      }
-      if ((e.flags & CONTEND) && !ncsort::isText(e)) {
-        backward[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(pts.size());
-        pts.push_back({e.x2, e.y2, key + 1});
-      }
+      if (e.flags & CONTBEG) pts.push_back({e.x1, e.y1, key});
+      if ((e.flags & CONTEND) && !ncsort::isText(e)) pts.push_back({e.x2, e.y2, key + 1});
     }
-    for (std::size_t t = 0; t < groups; ++t)
-      if (!points[t].empty()) trees[t] = std::make_unique<NEntryTree>(std::move(points[t]), live);
-    for (int i = 0; i < count; ++i) {
-      std::int32_t t = group[static_cast<std::size_t>(i)];
-      if (t < 0) continue;
-      const NEntryTree& tree = *trees[static_cast<std::size_t>(t)];
-      for (std::uint32_t* s : {&forward[static_cast<std::size_t>(i)], &backward[static_cast<std::size_t>(i)]})
-        if (*s != NoSlot) *s = tree.slotOf(*s);
+    for (std::size_t t = 0; t < groups; ++t) {
+      if (points[t].empty()) continue;
+      trees[t] = std::make_unique<NEntryTree>(std::move(points[t]), live);
+      const NEntryTree& tree = *trees[t];
+      for (std::uint32_t s = 0; s < tree.size(); ++s) {
+        std::uint32_t key = tree.point(s).key;
+        (key & 1 ? backward : forward)[key >> 1] = s;
+      }
     }
   }
 
@@ -169,9 +180,8 @@ bool SortByWay(NNcOrder& nc, NGraphic& g, bool byLayer) {
   env.ini.logText("Nc: Sort by way");
   ncsort::PassScope scope(env, 246);
   const int count = std::max(g.elCount, 0);
-  std::vector<NElement> temp;
   Order order;
-  if (!order.reserve(env, count, "Sort by way", temp)) return false;
+  if (!order.reserve(env, count, "Sort by way")) return false;
   ncsort::clearConv(g);
   Entries entries(g, byLayer ? 256 : 1, true,
                   [&](const NElement& e) { return byLayer ? static_cast<int>(e.Layernumber) : 0; });
@@ -211,7 +221,7 @@ bool SortByWay(NNcOrder& nc, NGraphic& g, bool byLayer) {
     scope.progressChanged(static_cast<long long>(order.index.size()), count);
     if (steps++ % ncsort::EscapeEvery == 0 && ncsort::cancelled(env)) return false;
   }
-  order.apply(g, temp);
+  order.apply(g);
   return true;
 }
 
@@ -221,9 +231,8 @@ bool SortBySize(NNcOrder& nc, NGraphic& g) {
   env.ini.logText("Nc: Sort by size");
   ncsort::PassScope scope(env, 247);
   const int count = std::max(g.elCount, 0);
-  std::vector<NElement> temp;
   Order order;
-  if (!order.reserve(env, count, "Sort by size", temp)) return false;
+  if (!order.reserve(env, count, "Sort by size")) return false;
   if (!ncsort::allocContourTable(nc)) return false;
   ncsort::clearConv(g);
   std::vector<NContourRecord>& table = nc.contours;
@@ -301,7 +310,7 @@ bool SortBySize(NNcOrder& nc, NGraphic& g) {
     NContourRecord& rc = table[static_cast<std::size_t>(c)];
     rc.hasInner = !rc.done && innerCount[static_cast<std::size_t>(c)] > 0;
   }
-  order.apply(g, temp);
+  order.apply(g);
   return true;
 }
 

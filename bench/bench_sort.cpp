@@ -1,0 +1,97 @@
+// Contour building and sorting at size, on drawings generated in code (seeded):
+//   ChainWay, ChainSize: a sheet drawing (parts with holes and slots, engraved strokes, boards
+//     with pads; about 2.2 elements per contour) of 100 000 and one million elements chained
+//     and ordered nearest first or inside out by the indexed passes.
+//   Identity: a mixed drawing of 100 000 elements chained and ordered by the reference passes
+//     and by the indexed passes; fails unless the arrays are identical. Slow (the reference is
+//     quadratic): about a minute.
+//   Improve: the greedy order of a sheet drawing improved; counters give the rapid travel of
+//     both orders and the saving.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "nc/ncsort.h"
+#include "nc/nncorder.h"
+#include "port/nport.h"
+#include "settings/nenv.h"
+#include "sortdrawings.h"
+#include "store/ngraphic.h"
+
+namespace {
+
+struct Setup {
+  NScriptPort port;
+  NEnv env{port, "/nonexistent/"};
+  NNcOrder nc{env};
+  NGraphic g{env, NGraphic::RoleCam};
+  Setup() { nc.tolerance = 0.001f; }
+};
+
+void BM_ChainWay(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Setup s;
+    makeSheetDrawing(s.g, 42, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    if (!SortByContours(s.nc, s.g, false) || !SortByWay(s.nc, s.g, false))
+      state.SkipWithError("sort failed");
+    state.counters["contours"] = s.nc.contourCount;
+  }
+}
+BENCHMARK(BM_ChainWay)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ChainSize(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Setup s;
+    makeSheetDrawing(s.g, 42, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    if (!SortByContours(s.nc, s.g, false) || !SortBySize(s.nc, s.g))
+      state.SkipWithError("sort failed");
+    state.counters["contours"] = s.nc.contourCount;
+  }
+}
+BENCHMARK(BM_ChainSize)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Identity(benchmark::State& state) {
+  for (auto _ : state) {
+    Setup ref, fast;
+    makeMixedDrawing(ref.g, 7, 100000, 0.01f);
+    makeMixedDrawing(fast.g, 7, 100000, 0.01f);
+    ref.nc.tolerance = fast.nc.tolerance = 0.01f;
+    SortByContoursReference(ref.nc, ref.g, false);
+    SortByWayReference(ref.nc, ref.g, false);
+    SortByContours(fast.nc, fast.g, false);
+    SortByWay(fast.nc, fast.g, false);
+    std::string d = firstDifference(ref.g, fast.g);
+    if (ref.nc.contourCount != fast.nc.contourCount) d = "contour count";
+    if (!d.empty()) state.SkipWithError(("not identical: " + d).c_str());
+    state.counters["contours"] = fast.nc.contourCount;
+  }
+}
+BENCHMARK(BM_Identity)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_Improve(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Setup s;
+    makeSheetDrawing(s.g, 42, static_cast<int>(state.range(0)));
+    SortByContours(s.nc, s.g, false);
+    SortByWay(s.nc, s.g, false);
+    const float greedy = RapidTravel(s.g);
+    state.ResumeTiming();
+    if (!ImprovePath(s.nc, s.g)) state.SkipWithError("improvement failed");
+    state.PauseTiming();
+    const float improved = RapidTravel(s.g);
+    state.counters["greedy_m"] = greedy / 1000.0;
+    state.counters["improved_m"] = improved / 1000.0;
+    state.counters["saving_%"] = 100.0 * (greedy - improved) / greedy;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Improve)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
