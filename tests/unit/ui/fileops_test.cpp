@@ -1,0 +1,164 @@
+// Opening and saving through the main window's file operations.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "draw/ndrawwin.h"
+#include "draw/ninfowin.h"
+#include "shell/nclientwin.h"
+#include "shell/nformats.h"
+#include "shell/nmainwin.h"
+#include "uitest.h"
+
+namespace {
+
+TEST(FileKinds, ByExtensionInCapitals) {
+  struct Case {
+    const char* name;
+    NFileKind kind;
+  };
+  const Case cases[] = {
+      {"part.dxf", NFileKind::Dxf},        {"PART.DXF", NFileKind::Dxf},
+      {"plot.plt", NFileKind::Plt},        {"board.ger", NFileKind::Ger},
+      {"board.gtl", NFileKind::Ger},       {"board.g1", NFileKind::Ger},
+      {"notes.txt", NFileKind::Txt},       {"prog.nc", NFileKind::Nc},
+      {"prog.cnc", NFileKind::Nc},         {"prog.d", NFileKind::Nc},
+      {"prog.", NFileKind::Nc},            {"prog", NFileKind::None},
+      {"image.png", NFileKind::None},      {"/tmp/a.dxf/prog", NFileKind::None},
+      {"/home/me/v1.2/part.DxF", NFileKind::Dxf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fileKindOf(c.name), c.kind);
+  }
+  EXPECT_EQ(extensionUpper("/x.y/prog"), "");
+  EXPECT_EQ(extensionUpper("a.b.Txt"), ".TXT");
+}
+
+struct FileOpsTest : ::testing::Test {
+  FileOpsTest() : win(u.ui, NMainWin::Options{"", false}) {
+    win.resize(900, 600);
+    cad = win.pointers().cadWin;
+    cadStore = &cad->store();
+  }
+  // Moves the file's modification time by seconds.
+  void touch(const std::string& path, int seconds) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += seconds;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  UiEnv u;
+  NMainWin win;
+  NDrawWin* cad;
+  NGraphic* cadStore;
+};
+
+TEST_F(FileOpsTest, AnUnknownExtensionLoadsNothingButRemembersTheName) {
+  u.home.write("drawing.xyz", "anything");
+  addLine(*cadStore, 0, 0, 5, 5);
+  win.files().openFile(u.home.file("drawing.xyz"), true);
+  EXPECT_EQ(cadStore->countVisible(), 0);
+  EXPECT_EQ(cadStore->fileName, u.home.file("drawing.xyz"));
+  EXPECT_TRUE(u.boxes.empty());
+  ASSERT_FALSE(win.recent().entries().empty());
+  EXPECT_EQ(win.recent().entries().front(), u.home.file("drawing.xyz"));
+}
+
+TEST_F(FileOpsTest, AFailedReadLeavesAnEmptyUsableDrawing) {
+  u.env.msg.set(2, "The file could not be read.");
+  u.home.write("broken.dxf", std::string("\x01\x02garbage\0\xff", 12));
+  addLine(*cadStore, 0, 0, 5, 5);
+  win.files().openFile(u.home.file("broken.dxf"), true);
+  ASSERT_EQ(u.boxes.size(), 1u);
+  EXPECT_EQ(u.boxes[0].text, "The file could not be read.");
+  EXPECT_EQ(cadStore->countVisible(), 0);
+  EXPECT_EQ(cadStore->fileName, u.home.file("broken.dxf"));
+  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane"));
+  // The drawing takes new elements.
+  addLine(*cadStore, 1, 1, 2, 2);
+  EXPECT_EQ(cadStore->countVisible(), 1);
+  EXPECT_EQ(win.pointers().infoCad->rowText(0), fromPath(u.home.file("broken.dxf")));
+}
+
+TEST_F(FileOpsTest, OpeningInTheCadWindowLeavesCamMode) {
+  win.client().setCamMode(true);
+  ASSERT_TRUE(win.pointers().camShown);
+  win.pointers().camStore->watchFile = 1;
+  win.files().openFile(u.home.file("none.xyz"), true);
+  EXPECT_FALSE(win.pointers().camShown);
+  EXPECT_EQ(win.pointers().camStore->watchFile, 0);
+}
+
+TEST_F(FileOpsTest, SavingAnEmptyDrawingAsksNoName) {
+  u.env.msg.set(255, "Nothing to save.");
+  bool asked = false;
+  win.files().saveDialogHook = [&] {
+    asked = true;
+    return QString();
+  };
+  win.files().cmFileSaveAs(&win);
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(u.boxes.size(), 1u);
+  EXPECT_EQ(u.boxes[0].text, "Nothing to save.");
+}
+
+TEST_F(FileOpsTest, SavingWithoutAWriterKeepsTheDrawing) {
+  addLine(*cadStore, 0, 0, 5, 5);
+  win.files().saveDialogHook = [&] { return fromPath(u.home.file("out.xyz")); };
+  win.files().cmFileSaveAs(&win);
+  ASSERT_EQ(u.boxes.size(), 1u);  // message 27: not written
+  EXPECT_EQ(cadStore->countVisible(), 1);
+}
+
+TEST_F(FileOpsTest, OutsideChangesAskOnce) {
+  u.env.msg.set(275, "The file");
+  u.env.msg.set(277, "has changed. Read it again?");
+  const std::string path = u.home.file("watch.xyz");
+  u.home.write("watch.xyz", "one");
+  win.files().openFile(path, true);
+  win.files().checkFilesChanged();
+  EXPECT_TRUE(u.boxes.empty());
+  touch(path, 5);
+  u.answers = {NBox::AnsNo};
+  win.files().checkFilesChanged();
+  ASSERT_EQ(u.boxes.size(), 1u);
+  EXPECT_EQ(u.boxes[0].text, "The file\n" + path + "\nhas changed. Read it again?");
+  EXPECT_EQ(u.boxes[0].type, NBox::YesNo | NBox::IconWarning);
+  win.files().checkFilesChanged();
+  EXPECT_EQ(u.boxes.size(), 1u);
+  EXPECT_EQ(cadStore->watchFile, 1);
+  // A new change asks again; Yes reads the file again.
+  touch(path, 10);
+  u.answers = {NBox::AnsYes};
+  addLine(*cadStore, 0, 0, 1, 1);
+  win.files().checkFilesChanged();
+  EXPECT_EQ(u.boxes.size(), 2u);
+  EXPECT_EQ(cadStore->countVisible(), 0);
+  win.files().checkFilesChanged();
+  EXPECT_EQ(u.boxes.size(), 2u);
+}
+
+TEST_F(FileOpsTest, FileNewEmptiesTheDrawing) {
+  addLine(*cadStore, 0, 0, 5, 5);
+  win.setWindowTitle(QStringLiteral("Millvane - x"));
+  win.client().setCamMode(true);
+  win.cmFileNew();
+  EXPECT_FALSE(cadStore->hasArray());
+  EXPECT_FALSE(win.pointers().camShown);
+  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane"));
+  EXPECT_FLOAT_EQ(cadStore->xmax, 300);
+}
+
+TEST_F(FileOpsTest, OpenDialogCancelChangesNothing) {
+  addLine(*cadStore, 0, 0, 5, 5);
+  win.files().openDialogHook = [] { return QString(); };
+  win.files().cmFileOpen(&win);
+  EXPECT_EQ(cadStore->countVisible(), 1);
+}
+
+}  // namespace
