@@ -44,7 +44,8 @@ NDlgOptions::NDlgOptions(NUiEnv& ui, QWidget* parent, int titleMessage)
     const int labelId = r < 5 ? 2450 + r : 2460;
     labels_[r] = new NStatic(this, labelId, ui.msg(row.label), 20, row.y + 3, 250, 20,
                              NLay::RightAligned);
-    lists_[r] = new NComboBox(this, this, row.id, row.x, row.y, 60, 100, NLay::Shown);
+    // Wide enough for five digits beside the desktop's drop-down arrow.
+    lists_[r] = new NComboBox(this, this, row.id, row.x, row.y, 80, 100, NLay::Shown);
     lists_[r]->addString(row.current, row.trim);
     lists_[r]->addList(QString::fromLatin1(row.values), false);
     lists_[r]->setEditText(row.trim ? lists_[r]->itemText(0) : row.current);

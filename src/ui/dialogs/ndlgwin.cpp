@@ -141,19 +141,20 @@ void NDlgWin::onHelp() {
 }
 
 void NDlgWin::addStandardButtons(int firstId, int tipOk, int tipCancel, int tipHelp) {
-  const int W = clientWidth(width_) + 6, H = clientHeight(height_) + 29;
+  const int W = width_, H = height_;
   struct Spec {
-    int icon, tip, left, right;
+    int icon, tip, right, key;
   };
-  const Spec specs[] = {{6000, tipOk, W - 173, W - 122},
-                        {6001, tipCancel, W - 120, W - 69},
-                        {352, tipHelp, W - 67, W - 16}};
+  // Right edges at W - 122, W - 69 and W - 16; a caption wider than the classic 51 pixels
+  // widens its button to the left, and the buttons never overlap.
+  const Spec specs[] = {{6000, tipOk, W - 122, Qt::Key_Return},
+                        {6001, tipCancel, W - 69, Qt::Key_Escape},
+                        {352, tipHelp, W - 16, 0}};
+  NButton* made[3] = {};
   for (int k = 0; k < 3; ++k) {
     auto* b = new NButton(ui_, this, firstId + k);
-    b->setUp(specs[k].icon, specs[k].tip, specs[k].tip, k == 0 ? Qt::Key_Return
-                                                       : k == 1 ? Qt::Key_Escape : 0, -1);
+    b->setUp(specs[k].icon, specs[k].tip, specs[k].tip, specs[k].key, -1);
     b->setAutoRaise(false);
-    b->place(specs[k].left, H - 67, specs[k].right, H - 37);
     connect(b, &QToolButton::clicked, this, [this, k] {
       if (k == 0)
         onOk();
@@ -162,7 +163,15 @@ void NDlgWin::addStandardButtons(int firstId, int tipOk, int tipCancel, int tipH
       else
         onHelp();
     });
+    made[k] = b;
     buttons.push_back(b);
+  }
+  int limit = W;
+  for (int k = 2; k >= 0; --k) {
+    const int right = std::min(specs[k].right, limit);
+    const int w = std::max(51, made[k]->sizeHint().width());
+    made[k]->place(right - w, H - 67, right, H - 37);
+    limit = right - w - 2;
   }
 }
 

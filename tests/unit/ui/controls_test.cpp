@@ -167,9 +167,17 @@ TEST_F(ControlsTest, OkButtonAndHelp) {
   NDlg01 dlg(u.ui, nullptr, 124, 125, 30.0, 2);
   dlg.setHelpName("edit_rotate");
   ASSERT_EQ(dlg.buttons.size(), 3u);
-  // Positions measured from the outer size 318 x 185.
-  EXPECT_EQ(dlg.buttons[0]->geometry(), QRect(318 - 173, 185 - 67, 51, 30));
-  EXPECT_EQ(dlg.buttons[2]->geometry(), QRect(318 - 67, 185 - 67, 51, 30));
+  // Positions measured from the outer size 318 x 185: at least 51 pixels wide, right edges kept
+  // unless a wide caption pushes a button to the left; never overlapping.
+  EXPECT_EQ(dlg.buttons[2]->geometry().right() + 1, 318 - 16);
+  for (NButton* b : dlg.buttons) {
+    EXPECT_EQ(b->geometry().top(), 185 - 67);
+    EXPECT_EQ(b->geometry().height(), 30);
+    EXPECT_GE(b->geometry().width(), 51);
+  }
+  EXPECT_LE(dlg.buttons[0]->geometry().right() + 1, 318 - 122);
+  EXPECT_LT(dlg.buttons[0]->geometry().right(), dlg.buttons[1]->geometry().left());
+  EXPECT_LT(dlg.buttons[1]->geometry().right(), dlg.buttons[2]->geometry().left());
   const int r = run(dlg, [&] { dlg.buttons[0]->click(); });
   EXPECT_EQ(r, 1);
   EXPECT_FLOAT_EQ(dlg.decimalValue(0), 30.0f);
