@@ -52,7 +52,7 @@ void NFileOps::openFile(const char* name, bool toCad) {
 
   const NFileKind kind = fileKindOf(name);
   if (kind != NFileKind::None) {
-    if (readDrawingFile(env, kind, name, g)) {
+    if (ptr_.nc && readDrawingFile(env, kind, name, g, *ptr_.nc)) {
       if (kind == NFileKind::Plt) env.ini.logText("HPGL loaded");
       if (kind == NFileKind::Ger) env.ini.logText("GERBER loaded");
       if (kind == NFileKind::Nc) env.ini.logText("NC loaded");

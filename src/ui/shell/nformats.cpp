@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "nc/nncorder.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
 
@@ -24,7 +25,9 @@ NFileKind fileKindOf(const std::string& path) {
   return NFileKind::None;
 }
 
-bool readDrawingFile(NEnv& env, NFileKind kind, const std::string& path, NGraphic& g) {
+bool readDrawingFile(NEnv& env, NFileKind kind, const std::string& path, NGraphic& g,
+                     NNcOrder& nc) {
+  if (kind == NFileKind::Nc) return nc.ReadFile(path, g);
   env.ini.logText("No reader for this format yet:");
   env.ini.logText(path);
   return false;

@@ -5,6 +5,7 @@
 
 class NEnv;
 class NGraphic;
+class NNcOrder;
 
 enum class NFileKind { Dxf, Plt, Ger, Txt, Nc, None };
 
@@ -13,7 +14,9 @@ enum class NFileKind { Dxf, Plt, Ger, Txt, Nc, None };
 std::string extensionUpper(const std::string& path);
 // .DXF, .PLT, .GER or any beginning with .G, .TXT, and .NC, .CNC, .D or a lone dot.
 NFileKind fileKindOf(const std::string& path);
-// Reads the file into the store (replacing its contents); false on failure.
-bool readDrawingFile(NEnv& env, NFileKind kind, const std::string& path, NGraphic& g);
+// Reads the file into the store (replacing its contents); false on failure. NC programs are
+// read by the application's NC object.
+bool readDrawingFile(NEnv& env, NFileKind kind, const std::string& path, NGraphic& g,
+                     NNcOrder& nc);
 // Writes the store as DXF (.DXF) or text (.TXT); false on failure or another extension.
 bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g);

@@ -17,6 +17,7 @@
 #include "draw/ndrawwin.h"
 #include "draw/ninfowin.h"
 #include "draw/nsmallwins.h"
+#include "nc/nncorder.h"
 #include "qtport/nuienv.h"
 #include "shell/nclientwin.h"
 
@@ -25,8 +26,9 @@
 #endif
 
 NMainWin::NMainWin(NUiEnv& ui, const Options& options)
-    : ui_(ui), ptr_(ui), files_(ptr_, recent_) {
+    : ui_(ui), ptr_(ui), nc_(std::make_unique<NNcOrder>(ui.env)), files_(ptr_, recent_) {
   ptr_.files = &files_;
+  ptr_.nc = nc_.get();
   setWindowTitle(QStringLiteral("Millvane"));
   setWindowIcon(ui.icons.icon(1));
   setAcceptDrops(true);

@@ -10,6 +10,7 @@
 #include "shell/nrecent.h"
 
 class NClientWin;
+class NNcOrder;
 class NBmpWin;
 class QMenu;
 class QAction;
@@ -61,6 +62,7 @@ class NMainWin : public QMainWindow {
 
   NUiEnv& ui_;
   NPointers ptr_;
+  std::unique_ptr<NNcOrder> nc_;
   NRecentFiles recent_;
   NFileOps files_;
   NClientWin* client_ = nullptr;

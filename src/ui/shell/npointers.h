@@ -13,6 +13,7 @@ class NStateWin;
 class NInputWin;
 class NDrawWin;
 class NFileOps;
+class NNcOrder;
 
 struct NPointers {
   explicit NPointers(NUiEnv& u) : ui(u) {}
@@ -35,6 +36,7 @@ struct NPointers {
   NGraphic* cadStore = nullptr;
   NGraphic* camStore = nullptr;
   NFileOps* files = nullptr;
+  NNcOrder* nc = nullptr;  // the one NC object: generators, CAM runs, NC files
   bool camShown = false;      // the CAM window is shown (CAM mode)
   bool mouseOverCad = false;  // the mouse was last over the CAD drawing window
 };

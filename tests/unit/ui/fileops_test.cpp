@@ -85,6 +85,25 @@ TEST_F(FileOpsTest, AFailedReadLeavesAnEmptyUsableDrawing) {
   EXPECT_EQ(win.pointers().infoCad->rowText(0), fromPath(u.home.file("broken.dxf")));
 }
 
+TEST_F(FileOpsTest, OpensAnNcProgramInEitherWindow) {
+  u.home.write("part.nc", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y20\nM30\n");
+  win.files().openFile(u.home.file("part.nc"), true);
+  EXPECT_TRUE(u.boxes.empty());
+  EXPECT_EQ(cadStore->countVisible(), 2);
+  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane - ") + fromPath(u.home.file("part.nc")));
+  // The view fits the program, the origin included.
+  EXPECT_FLOAT_EQ(cadStore->xmax, 10);
+  EXPECT_FLOAT_EQ(cadStore->ymax, 20);
+  EXPECT_EQ(win.pointers().infoCad->rowText(3), QStringLiteral("2"));
+  NGraphic& cam = *win.pointers().camStore;
+  win.files().openFile(u.home.file("part.nc"), false);
+  EXPECT_EQ(cam.countVisible(), 2);
+  EXPECT_EQ(cam.fileName, u.home.file("part.nc"));
+  EXPECT_EQ(win.pointers().infoCam->rowText(3), QStringLiteral("2"));
+  // The CAD drawing stays as it was.
+  EXPECT_EQ(cadStore->countVisible(), 2);
+}
+
 TEST_F(FileOpsTest, OpeningInTheCadWindowLeavesCamMode) {
   win.client().setCamMode(true);
   ASSERT_TRUE(win.pointers().camShown);
