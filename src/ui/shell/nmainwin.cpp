@@ -60,6 +60,10 @@ NMainWin::NMainWin(NUiEnv& ui, const Options& options)
 
 NMainWin::~NMainWin() {
   if (helpMode_) setHelpMode(false);
+  // The windows go while the objects they reach (pointers, NC object, files) still live.
+  delete client_;
+  client_ = nullptr;
+  closeSplash();
   ui_.port.setDialogParent(nullptr);
 }
 
