@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "draw/ndrawwin.h"
 #include "draw/nstatewin.h"
 #include "qtport/nqt.h"
 #include "settings/nenv.h"
@@ -22,15 +23,20 @@ class NQtPort::EscapeWatch final : public QObject {
     if (qApp) qApp->removeEventFilter(this);
   }
 
+  // Handles waiting events (paints, timers) but drops user input; true when that took place
+  // (at most every 30 ms: a sort that polls per element asks far more often than a screen
+  // changes or a user presses a key).
+  bool handleEvents() {
+    if (clock_.elapsed() < 30) return false;
+    clock_.restart();
+    polling_ = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    polling_ = false;
+    return true;
+  }
+
   bool poll() {
-    // Handling events costs time; a sort that polls per element asks far more often than a
-    // user can press a key.
-    if (clock_.elapsed() >= 30) {
-      clock_.restart();
-      polling_ = true;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      polling_ = false;
-    }
+    handleEvents();
     const bool pressed = pressed_;
     pressed_ = false;
     return pressed;
@@ -164,6 +170,23 @@ bool NQtPort::textDialog(int titleMessage, NTextSettings& settings) {
 }
 
 bool NQtPort::escapePressed() { return escape_->poll(); }
+
+void NQtPort::setDrawWindow(int role, NDrawWin* win) {
+  if (role >= 1 && role <= 2) windows_[role] = win;
+}
+
+void NQtPort::simulationWait(std::int64_t nanoseconds) { NPort::simulationWait(nanoseconds); }
+
+bool NQtPort::simulationPoll(int role, int&) {
+  NDrawWin* win = role >= 1 && role <= 2 ? windows_[role] : nullptr;
+  if (escape_->handleEvents() && win) win->repaint();
+  return false;
+}
+
+NDc* NQtPort::windowDc(int role) {
+  NDrawWin* win = role >= 1 && role <= 2 ? windows_[role] : nullptr;
+  return win ? &win->dc() : nullptr;
+}
 
 void NQtPort::setBusy(bool busy) {
   if (busy) {

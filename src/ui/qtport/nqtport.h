@@ -11,6 +11,7 @@
 
 class NEnv;
 class NStateWin;
+class NDrawWin;
 
 class NQtPort final : public NPort {
  public:
@@ -22,6 +23,8 @@ class NQtPort final : public NPort {
   void setStatusWindow(NStateWin* status) { status_ = status; }
   void setLayerList(NLayerList* list) { layers_ = list; }
   void setDialogParent(QWidget* parent) { parent_ = parent; }
+  // The drawing window that shows the store of a role (1 CAD, 2 CAM); null to forget it.
+  void setDrawWindow(int role, NDrawWin* win);
   QWidget* dialogParent() const { return parent_; }
 
   NLayerList* layerList() override { return layers_; }
@@ -36,6 +39,11 @@ class NQtPort final : public NPort {
   bool textDialog(int titleMessage, NTextSettings& settings) override;
   bool escapePressed() override;
   void setBusy(bool busy) override;
+  // The simulation: what is drawn so far is shown on the screen between the pauses; input
+  // other than Escape is dropped while it runs.
+  void simulationWait(std::int64_t nanoseconds) override;
+  bool simulationPoll(int role, int& paintDelay) override;
+  NDc* windowDc(int role) override;
 
   // Tests answer boxes and the text dialog without showing them.
   std::function<int(std::string_view text, std::string_view caption, int type)> boxHook;
@@ -51,6 +59,7 @@ class NQtPort final : public NPort {
   NStateWin* status_ = nullptr;
   NLayerList* layers_ = nullptr;
   QPointer<QWidget> parent_;
+  NDrawWin* windows_[3] = {};
   int busyDepth_ = 0;
   int boxCount_ = 0;
 };

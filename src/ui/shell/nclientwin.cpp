@@ -14,6 +14,7 @@
 #include "shell/nfileops.h"
 #include "shell/nlayerwin.h"
 #include "shell/npointers.h"
+#include "store/ndump.h"
 
 namespace {
 // The view keys of the tool column, which acts on them whatever level it shows.
@@ -86,6 +87,8 @@ NClientWin::NClientWin(NPointers& ptr, QWidget* parent) : QWidget(parent), ptr_(
   ptr.cadStore = &ptr.cadWin->store();
   ptr.camStore = &ptr.camWin->store();
   ptr.cadWin->zoomTool().linkCam(ptr.camWin);
+  ui.port.setDrawWindow(NGraphic::RoleCad, ptr.cadWin);
+  ui.port.setDrawWindow(NGraphic::RoleCam, ptr.camWin);
   separator_ = new NEmptyWin(ui, this);
   separator_->layerWindowShown = [this] { return layersShown_; };
 
@@ -114,6 +117,8 @@ NClientWin::NClientWin(NPointers& ptr, QWidget* parent) : QWidget(parent), ptr_(
 NClientWin::~NClientWin() {
   ptr_.ui.port.setLayerList(nullptr);
   ptr_.ui.port.setStatusWindow(nullptr);
+  ptr_.ui.port.setDrawWindow(NGraphic::RoleCad, nullptr);
+  ptr_.ui.port.setDrawWindow(NGraphic::RoleCam, nullptr);
   ptr_.client = nullptr;
 }
 
@@ -221,6 +226,13 @@ void NClientWin::typedKey(QKeyEvent* e) {
   }
   const QString t = e->text();
   if (t.size() != 1) return;
+  // Q writes the CAD store as an HTML page into the cache folder, for diagnosis.
+  if (t.at(0) == QLatin1Char('Q')) {
+    const std::string path = dumpStoreHtml(cad->store());
+    ptr_.ui.env.ini.logText("Store dump:");
+    ptr_.ui.env.ini.logText(path);
+    return;
+  }
   // The keys of the undo and redo buttons.
   if (t.at(0) == QLatin1Char('u')) {
     if (onUndo) onUndo();

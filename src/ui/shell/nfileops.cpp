@@ -50,16 +50,18 @@ void NFileOps::openFile(const char* name, bool toCad) {
   if (ptr_.client) ptr_.client->layoutChildren();
   const QString caption = QStringLiteral("Millvane - ") + fromPath(name);
 
-  const NFileKind kind = fileKindOf(name);
-  if (kind != NFileKind::None) {
-    if (ptr_.nc && readDrawingFile(env, kind, name, g, *ptr_.nc)) {
-      if (kind == NFileKind::Plt) env.ini.logText("HPGL loaded");
-      if (kind == NFileKind::Ger) env.ini.logText("GERBER loaded");
-      if (kind == NFileKind::Nc) env.ini.logText("NC loaded");
+  const NDrawingKind kind = drawingKind(name);
+  if (kind != NDrawingKind::Unknown) {
+    std::string error;
+    if (ptr_.nc && readDrawingFile(env, name, g, *ptr_.nc, &error)) {
+      if (kind == NDrawingKind::Plt) env.ini.logText("HPGL loaded");
+      if (kind == NDrawingKind::Ger) env.ini.logText("GERBER loaded");
+      if (kind == NDrawingKind::Nc) env.ini.logText("NC loaded");
       if (g.fileName.empty()) g.rememberFile(name);
       if (setCaption) setCaption(caption);
     } else {
-      if (kind != NFileKind::Txt && ptr_.status) {
+      env.ini.logText(error);
+      if (kind != NDrawingKind::Txt && ptr_.status) {
         ptr_.status->EndProgress();
         ptr_.status->ClearTexts();
       }

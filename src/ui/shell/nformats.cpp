@@ -2,9 +2,15 @@
 
 #include <cctype>
 
+#include "formats/ndxf.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
+
+#if __has_include("formats/ntxt.h")
+#include "formats/ntxt.h"
+#define MILLVANE_HAVE_TXT 1
+#endif
 
 std::string extensionUpper(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -15,22 +21,27 @@ std::string extensionUpper(const std::string& path) {
   return ext;
 }
 
-NFileKind fileKindOf(const std::string& path) {
-  const std::string ext = extensionUpper(path);
-  if (ext == ".DXF") return NFileKind::Dxf;
-  if (ext == ".PLT") return NFileKind::Plt;
-  if (ext == ".GER" || ext.rfind(".G", 0) == 0) return NFileKind::Ger;
-  if (ext == ".TXT") return NFileKind::Txt;
-  if (ext == ".NC" || ext == ".CNC" || ext == ".D" || ext == ".") return NFileKind::Nc;
-  return NFileKind::None;
+bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& nc,
+                     std::string* error) {
+  if (drawingKind(path) == NDrawingKind::Nc) {
+    if (nc.ReadFile(path, g)) return true;
+    if (error) *error = "cannot read NC file " + path;
+    return false;
+  }
+  return readDrawing(env, path, g, error);
 }
 
-bool readDrawingFile(NEnv& env, NFileKind kind, const std::string& path, NGraphic& g,
-                     NNcOrder& nc) {
-  if (kind == NFileKind::Nc) return nc.ReadFile(path, g);
-  env.ini.logText("No reader for this format yet:");
-  env.ini.logText(path);
+bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g) {
+  const std::string ext = extensionUpper(path);
+  if (ext == ".DXF") {
+    NDxf dxf(env);
+    return dxf.WriteFile(path, g);
+  }
+#ifdef MILLVANE_HAVE_TXT
+  if (ext == ".TXT") {
+    NTxt txt(env);
+    return txt.WriteFile(path, g);
+  }
+#endif
   return false;
 }
-
-bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g) { return false; }

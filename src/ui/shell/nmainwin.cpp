@@ -164,12 +164,14 @@ void NMainWin::cmHelpAbout() {
 void NMainWin::cmUndo() {
   NDrawWin* cad = ptr_.cadWin;
   cad->EraseOverlays();
+  cad->store().undo(&cad->dc());
   cad->flush();
 }
 
 void NMainWin::cmRedo() {
   NDrawWin* cad = ptr_.cadWin;
   cad->EraseOverlays();
+  cad->store().redo(&cad->dc());
   cad->flush();
 }
 

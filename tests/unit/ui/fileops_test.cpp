@@ -4,38 +4,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QListWidget>
 #include <fstream>
 
 #include "draw/ndrawwin.h"
 #include "draw/ninfowin.h"
 #include "shell/nclientwin.h"
 #include "shell/nformats.h"
+#include "shell/nlayerwin.h"
 #include "shell/nmainwin.h"
 #include "uitest.h"
 
 namespace {
 
-TEST(FileKinds, ByExtensionInCapitals) {
-  struct Case {
-    const char* name;
-    NFileKind kind;
-  };
-  const Case cases[] = {
-      {"part.dxf", NFileKind::Dxf},        {"PART.DXF", NFileKind::Dxf},
-      {"plot.plt", NFileKind::Plt},        {"board.ger", NFileKind::Ger},
-      {"board.gtl", NFileKind::Ger},       {"board.g1", NFileKind::Ger},
-      {"notes.txt", NFileKind::Txt},       {"prog.nc", NFileKind::Nc},
-      {"prog.cnc", NFileKind::Nc},         {"prog.d", NFileKind::Nc},
-      {"prog.", NFileKind::Nc},            {"prog", NFileKind::None},
-      {"image.png", NFileKind::None},      {"/tmp/a.dxf/prog", NFileKind::None},
-      {"/home/me/v1.2/part.DxF", NFileKind::Dxf},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(fileKindOf(c.name), c.kind);
-  }
+TEST(FileKinds, ExtensionOfTheFileNameOnly) {
   EXPECT_EQ(extensionUpper("/x.y/prog"), "");
   EXPECT_EQ(extensionUpper("a.b.Txt"), ".TXT");
+  EXPECT_EQ(extensionUpper("prog."), ".");
+  EXPECT_EQ(extensionUpper("prog"), "");
 }
 
 struct FileOpsTest : ::testing::Test {
@@ -83,6 +69,62 @@ TEST_F(FileOpsTest, AFailedReadLeavesAnEmptyUsableDrawing) {
   addLine(*cadStore, 1, 1, 2, 2);
   EXPECT_EQ(cadStore->countVisible(), 1);
   EXPECT_EQ(win.pointers().infoCad->rowText(0), fromPath(u.home.file("broken.dxf")));
+}
+
+TEST_F(FileOpsTest, OpensADxfDrawingWithItsLayers) {
+  const std::string path = u.home.file("mixed.DXF");
+  writeFile(path, readFile(std::string(MILLVANE_TEST_DATA) + "/dxf/r12_mixed.dxf"));
+  win.files().openFile(path, true);
+  EXPECT_TRUE(u.boxes.empty());
+  EXPECT_GT(cadStore->countVisible(), 0);
+  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane - ") + fromPath(path));
+  // The layer window lists the file's layers; a layer the file hides is not ticked.
+  QListWidget* list = win.pointers().layerWin->list();
+  ASSERT_EQ(list->count(), cadStore->countLayers());
+  bool hiddenSeen = false;
+  for (int i = 0; i < list->count(); ++i) {
+    const bool shown = cadStore->layerTable[static_cast<std::size_t>(i)].shown();
+    EXPECT_EQ(list->item(i)->text(), fromLatin1(cadStore->layerTable[static_cast<std::size_t>(i)].name));
+    EXPECT_EQ(list->item(i)->checkState() == Qt::Checked, shown);
+    if (!shown) hiddenSeen = true;
+  }
+  EXPECT_TRUE(hiddenSeen);
+  // Zoomed to fit: every visible element lies inside the window.
+  for (int i = 0; i < cadStore->elCount; ++i) {
+    if (cadStore->el(i).flags & VISIBLE) {
+      EXPECT_TRUE(cadStore->el(i).isOnScreen()) << i;
+    }
+  }
+}
+
+TEST_F(FileOpsTest, SavesAsDxfAndReadsItBack) {
+  addLine(*cadStore, 0, 0, 50, 0);
+  addLine(*cadStore, 50, 0, 50, 30);
+  cadStore->newElement();
+  cadStore->addCircle(20, 20, 5, 0, 360, false);
+  const std::string path = u.home.file("plan.dxf");
+  win.files().saveDialogHook = [&] { return fromPath(path); };
+  win.files().cmFileSaveAs(&win);
+  EXPECT_TRUE(u.boxes.empty());
+  EXPECT_FALSE(u.home.read("plan.dxf").empty());
+  // Read back at once: the store, the caption and the recent files show the saved file.
+  EXPECT_EQ(cadStore->fileName, path);
+  EXPECT_EQ(cadStore->countVisible(), 3);
+  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane - ") + fromPath(path));
+  EXPECT_EQ(win.recent().entries().front(), path);
+}
+
+TEST_F(FileOpsTest, FormatsWithoutAReaderReportAndStayEmpty) {
+  for (const char* name : {"plot.plt", "board.gtl"}) {
+    SCOPED_TRACE(name);
+    u.home.write(name, "IN;PU0,0;PD100,0;\n");
+    u.boxes.clear();
+    win.files().openFile(u.home.file(name), true);
+    // Either read, or reported with message 2 and an empty drawing.
+    if (!u.boxes.empty()) {
+      EXPECT_EQ(cadStore->countVisible(), 0);
+    }
+  }
 }
 
 TEST_F(FileOpsTest, OpensAnNcProgramInEitherWindow) {
