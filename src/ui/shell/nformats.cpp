@@ -3,14 +3,10 @@
 #include <cctype>
 
 #include "formats/ndxf.h"
+#include "formats/ntxt.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
-
-#if __has_include("formats/ntxt.h")
-#include "formats/ntxt.h"
-#define MILLVANE_HAVE_TXT 1
-#endif
 
 std::string extensionUpper(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -37,11 +33,9 @@ bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g) {
     NDxf dxf(env);
     return dxf.WriteFile(path, g);
   }
-#ifdef MILLVANE_HAVE_TXT
   if (ext == ".TXT") {
     NTxt txt(env);
     return txt.WriteFile(path, g);
   }
-#endif
   return false;
 }

@@ -114,17 +114,49 @@ TEST_F(FileOpsTest, SavesAsDxfAndReadsItBack) {
   EXPECT_EQ(win.recent().entries().front(), path);
 }
 
-TEST_F(FileOpsTest, FormatsWithoutAReaderReportAndStayEmpty) {
-  for (const char* name : {"plot.plt", "board.gtl"}) {
-    SCOPED_TRACE(name);
-    u.home.write(name, "IN;PU0,0;PD100,0;\n");
+TEST_F(FileOpsTest, OpensEveryFormat) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int elements;  // visible elements read
+  };
+  const Case cases[] = {
+      {"part.dxf", readFile(std::string(MILLVANE_TEST_DATA) + "/dxf/r12_mixed.dxf"), -1},
+      {"plot.PLT", "IN;SP1;PU0,0;PD400,0,400,400;PU;", 2},
+      {"board.gtl", "%FSLAX46Y46*%\n%MOMM*%\nX0Y0D02*\nX10000000Y0D01*\nX10000000Y5000000D01*\nM02*\n", -1},
+      {"board.ger", "%FSLAX46Y46*%\n%MOMM*%\nX0Y0D02*\nX10000000Y0D01*\nM02*\n", -1},
+      {"notes.txt", "first line\nsecond line\n", 1},
+      {"prog.cnc", "G0 X0 Y0\nG1 X5 Y5\nM30\n", 1},
+      {"prog.", "G1 X5 Y5\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    u.home.write(c.name, c.bytes);
     u.boxes.clear();
-    win.files().openFile(u.home.file(name), true);
-    // Either read, or reported with message 2 and an empty drawing.
-    if (!u.boxes.empty()) {
-      EXPECT_EQ(cadStore->countVisible(), 0);
+    win.files().openFile(u.home.file(c.name), true);
+    EXPECT_TRUE(u.boxes.empty());
+    if (c.elements >= 0) {
+      EXPECT_EQ(cadStore->countVisible(), c.elements);
+    } else {
+      EXPECT_GT(cadStore->countVisible(), 0);
     }
+    EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane - ") + fromPath(u.home.file(c.name)));
   }
+}
+
+TEST_F(FileOpsTest, SavesAsTextWithoutReadingItBack) {
+  cadStore->newElement();
+  cadStore->addText(0, 0, 0, "Hello", 6, 0, 10, 0, 0, 2, 6, 14);
+  addLine(*cadStore, 0, 0, 10, 10);
+  const std::string path = u.home.file("plan.txt");
+  win.files().saveDialogHook = [&] { return fromPath(path); };
+  win.files().cmFileSaveAs(&win);
+  EXPECT_TRUE(u.boxes.empty());
+  EXPECT_EQ(u.home.read("plan.txt"), "Hello\n\n");
+  // The drawing stays as it is, the text file is only remembered in the recent files.
+  EXPECT_EQ(cadStore->countVisible(), 2);
+  EXPECT_TRUE(cadStore->fileName.empty());
+  EXPECT_EQ(win.recent().entries().front(), path);
 }
 
 TEST_F(FileOpsTest, OpensAnNcProgramInEitherWindow) {
