@@ -14,7 +14,8 @@ class NGraphic;
 
 class NFileBase {
  public:
-  static constexpr std::size_t MaxName = 260;
+  // Linux paths may be long; a cut path could name another file, so only absurd lengths are cut.
+  static constexpr std::size_t MaxName = 4096;
 
   explicit NFileBase(NEnv& env) : env_(env) {}
   virtual ~NFileBase();

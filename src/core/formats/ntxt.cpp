@@ -109,7 +109,7 @@ bool NTxt::WriteFile(const std::string& name, NGraphic& g) {
   SetFileName(name);
   graphic = &g;
   NBusyCursor busy(env().port);
-  env().progress(0, 249);
+  env().progress(0, 248);
   NSafeWriter out(name);
   if (!out.open()) {
     env().endProgress();

@@ -206,7 +206,6 @@ bool NGraphic::rememberFile(const char* name) {
   std::fclose(f);
   NFileStat st;
   if (!env_.port.fileStatus(path, st)) return false;
-  if (path.size() > 260) path.resize(260);
   fileName = path;
   fileStat = st;
   fileStatValid = true;

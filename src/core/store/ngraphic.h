@@ -208,7 +208,7 @@ class NGraphic {
   // ---- fields
   int role = RoleNone;
   std::uint32_t paintOptions = 0;
-  std::string fileName;  // at most 260 characters
+  std::string fileName;  // the file last loaded into or saved from the store; empty when none
   NFileStat fileStat;    // modification time and size of fileName when remembered
   bool fileStatValid = false;
   float rapidLength = 0, cutLength = 0;

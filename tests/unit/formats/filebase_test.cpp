@@ -111,11 +111,11 @@ TEST(FileBase, LoadBufferFromFiles) {
   EXPECT_EQ(f.NextLine(), nullptr);
 }
 
-TEST(FileBase, NameIsCutTo260) {
+TEST(FileBase, LongPathsAreKeptWhole) {
   TestEnv t;
   NFileBase f(t.env);
-  f.SetFileName(std::string(300, 'a'));
-  EXPECT_EQ(f.fileName().size(), 260u);
+  f.SetFileName(std::string(300, 'a'));  // a Linux path may well be longer than 260
+  EXPECT_EQ(f.fileName().size(), 300u);
   f.Clear();
   EXPECT_TRUE(f.fileName().empty());
 }

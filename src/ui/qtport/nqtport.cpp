@@ -1,0 +1,195 @@
+#include "qtport/nqtport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include "draw/ndrawwin.h"
+#include "draw/nstatewin.h"
+#include "qtport/nqt.h"
+#include "settings/nenv.h"
+
+// Remembers Escape presses. While a long operation polls, it also swallows every other input
+// event, so that no command can start inside the running one.
+class NQtPort::EscapeWatch final : public QObject {
+ public:
+  EscapeWatch() {
+    if (qApp) qApp->installEventFilter(this);
+    clock_.start();
+  }
+  ~EscapeWatch() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+  // Handles waiting events (paints, timers) but drops user input; true when that took place
+  // (at most every 30 ms: a sort that polls per element asks far more often than a screen
+  // changes or a user presses a key).
+  bool handleEvents() {
+    if (clock_.elapsed() < 30) return false;
+    clock_.restart();
+    polling_ = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    polling_ = false;
+    return true;
+  }
+
+  bool poll() {
+    handleEvents();
+    const bool pressed = pressed_;
+    pressed_ = false;
+    return pressed;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      pressed_ = true;
+    if (!polling_) return false;
+    switch (t) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Drop:
+      case QEvent::Close:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QElapsedTimer clock_;
+  bool polling_ = false;
+  bool pressed_ = false;
+};
+
+NQtPort::NQtPort() : escape_(std::make_unique<EscapeWatch>()) {}
+
+NQtPort::~NQtPort() {
+  while (busyDepth_ > 0) setBusy(false);
+}
+
+void NQtPort::progressStart(std::string_view label) {
+  if (status_) status_->StartProgress(fromUtf8(label));
+}
+
+void NQtPort::progressSet(int percent) {
+  if (status_) status_->SetProgress(percent);
+}
+
+void NQtPort::progressEnd() {
+  if (status_) status_->EndProgress();
+}
+
+void NQtPort::statusText(std::string_view text) {
+  if (status_) status_->SetMainText(fromUtf8(text));
+}
+
+void NQtPort::hint(std::string_view text) { statusText(text); }
+
+int NQtPort::messageBox(std::string_view text, std::string_view caption, int type) {
+  ++boxCount_;
+  if (boxHook) return boxHook(text, caption, type);
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton first = QMessageBox::Ok, escape = QMessageBox::Ok;
+  switch (NBox::buttons(type)) {
+    case NBox::OkCancel:
+      buttons = QMessageBox::Ok | QMessageBox::Cancel;
+      escape = QMessageBox::Cancel;
+      break;
+    case NBox::YesNoCancel:
+      buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      first = QMessageBox::Yes;
+      escape = QMessageBox::Cancel;
+      break;
+    case NBox::YesNo:
+      buttons = QMessageBox::Yes | QMessageBox::No;
+      first = QMessageBox::Yes;
+      escape = QMessageBox::No;
+      break;
+    case NBox::RetryCancel:
+      buttons = QMessageBox::Retry | QMessageBox::Cancel;
+      first = QMessageBox::Retry;
+      escape = QMessageBox::Cancel;
+      break;
+    default:
+      buttons = QMessageBox::Ok;
+      break;
+  }
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (type & 0xF0) {
+    case NBox::IconError: icon = QMessageBox::Critical; break;
+    case NBox::IconQuestion: icon = QMessageBox::Question; break;
+    case NBox::IconWarning: icon = QMessageBox::Warning; break;
+    case NBox::IconInfo: icon = QMessageBox::Information; break;
+    default: break;
+  }
+  QString title = fromUtf8(caption);
+  if (title.isEmpty()) title = QStringLiteral("Millvane");
+  QMessageBox box(icon, title, fromUtf8(text), buttons, parent_);
+  box.setDefaultButton(first);
+  box.setEscapeButton(escape);
+  // A box asked during a busy operation must show the normal arrow.
+  const bool busy = busyDepth_ > 0;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int answer = box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
+  switch (answer) {
+    case QMessageBox::Ok: return NBox::AnsOk;
+    case QMessageBox::Cancel: return NBox::AnsCancel;
+    case QMessageBox::Yes: return NBox::AnsYes;
+    case QMessageBox::No: return NBox::AnsNo;
+    case QMessageBox::Retry: return 4;
+    default: return NBox::AnsCancel;
+  }
+}
+
+bool NQtPort::textDialog(int titleMessage, NTextSettings& settings) {
+  if (textHook) return textHook(titleMessage, settings);
+  QString title = env_ ? fromUtf8(env_->msg.str(titleMessage)) : QString();
+  if (title.isEmpty()) title = QStringLiteral("Millvane");
+  QString text = fromLatin1(settings.text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  bool ok = false;
+  const bool busy = busyDepth_ > 0;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  QString result = QInputDialog::getMultiLineText(parent_, title, QString(), text, &ok);
+  if (busy) QApplication::restoreOverrideCursor();
+  if (!ok) return false;
+  result.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  settings.text = toLatin1(result);
+  return true;
+}
+
+bool NQtPort::escapePressed() { return escape_->poll(); }
+
+void NQtPort::setDrawWindow(int role, NDrawWin* win) {
+  if (role >= 1 && role <= 2) windows_[role] = win;
+}
+
+bool NQtPort::simulationPoll(int role, int&) {
+  NDrawWin* win = role >= 1 && role <= 2 ? windows_[role] : nullptr;
+  if (escape_->handleEvents() && win) win->repaint();
+  return false;
+}
+
+NDc* NQtPort::windowDc(int role) {
+  NDrawWin* win = role >= 1 && role <= 2 ? windows_[role] : nullptr;
+  return win ? &win->dc() : nullptr;
+}
+
+void NQtPort::setBusy(bool busy) {
+  if (busy) {
+    if (busyDepth_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (busyDepth_ > 0) {
+    if (--busyDepth_ == 0 && qApp) QApplication::restoreOverrideCursor();
+  }
+}

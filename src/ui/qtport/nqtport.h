@@ -1,0 +1,64 @@
+// The workstation's port: the core's requests answered by Qt windows. Message boxes are
+// QMessageBoxes over the main window, progress and hints go to the status window, the layer
+// list is the layer window's check list, Escape is watched by an application event filter.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "port/nport.h"
+
+class NEnv;
+class NStateWin;
+class NDrawWin;
+
+class NQtPort final : public NPort {
+ public:
+  NQtPort();
+  ~NQtPort() override;
+
+  // Wiring, done by the main window once the windows exist.
+  void setEnv(NEnv* env) { env_ = env; }
+  void setStatusWindow(NStateWin* status) { status_ = status; }
+  void setLayerList(NLayerList* list) { layers_ = list; }
+  void setDialogParent(QWidget* parent) { parent_ = parent; }
+  // The drawing window that shows the store of a role (1 CAD, 2 CAM); null to forget it.
+  void setDrawWindow(int role, NDrawWin* win);
+  QWidget* dialogParent() const { return parent_; }
+
+  NLayerList* layerList() override { return layers_; }
+  void progressStart(std::string_view label) override;
+  void progressSet(int percent) override;
+  void progressEnd() override;
+  void statusText(std::string_view text) override;
+  void hint(std::string_view text) override;
+  int messageBox(std::string_view text, std::string_view caption, int type) override;
+  // A simple stand-in for the text dialog: the text in a multi-line input box, the other
+  // settings unchanged.
+  bool textDialog(int titleMessage, NTextSettings& settings) override;
+  bool escapePressed() override;
+  void setBusy(bool busy) override;
+  // The simulation: what is drawn so far is shown on the screen between the pauses; input
+  // other than Escape is dropped while it runs.
+  bool simulationPoll(int role, int& paintDelay) override;
+  NDc* windowDc(int role) override;
+
+  // Tests answer boxes and the text dialog without showing them.
+  std::function<int(std::string_view text, std::string_view caption, int type)> boxHook;
+  std::function<bool(int titleMessage, NTextSettings& settings)> textHook;
+
+  // Number of message boxes asked so far (shown or answered by the hook).
+  int boxCount() const { return boxCount_; }
+
+ private:
+  class EscapeWatch;
+  std::unique_ptr<EscapeWatch> escape_;
+  NEnv* env_ = nullptr;
+  NStateWin* status_ = nullptr;
+  NLayerList* layers_ = nullptr;
+  QPointer<QWidget> parent_;
+  NDrawWin* windows_[3] = {};
+  int busyDepth_ = 0;
+  int boxCount_ = 0;
+};

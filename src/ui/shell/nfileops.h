@@ -1,0 +1,43 @@
+// Opening and saving: every way of opening a file ends in openFile, which chooses the reader
+// by the extension; saving writes the CAD store as DXF or text. The file dialogs live here
+// too; tests replace them with hooks.
+#pragma once
+#include <QString>
+#include <functional>
+#include <string>
+
+struct NPointers;
+class NRecentFiles;
+class NGraphic;
+class QWidget;
+
+class NFileOps {
+ public:
+  NFileOps(NPointers& pointers, NRecentFiles& recent);
+
+  // Loads name into the CAD store (toCad) or the CAM store; null does nothing but log.
+  void openFile(const char* name, bool toCad);
+  void openFile(const std::string& name, bool toCad) { openFile(name.c_str(), toCad); }
+  // Writes the CAD store (.DXF or .TXT); false when the writer failed.
+  bool saveFile(const std::string& name);
+  // Asks once per outside change of a loaded file whether to read it again.
+  void checkFilesChanged();
+  void cmFileNew();
+  void cmFileOpen(QWidget* parent);
+  void cmFileSaveAs(QWidget* parent);
+
+  // The frame caption; the recent-files list changed.
+  std::function<void(const QString&)> setCaption;
+  std::function<void()> recentChanged;
+  // Tests answer the file dialogs: the chosen path, empty for Cancel.
+  std::function<QString()> openDialogHook;
+  std::function<QString()> saveDialogHook;
+
+ private:
+  void addRecent(const std::string& name);
+  void checkStore(NGraphic& g, bool cad);
+
+  NPointers& ptr_;
+  NRecentFiles& recent_;
+  bool checking_ = false;
+};

@@ -1,0 +1,74 @@
+// The main window: the frame with the menu, the client with all panels and both drawing
+// windows, the recent-files list, dropped files, closing with a question, the start-up picture.
+#pragma once
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "shell/nfileops.h"
+#include "shell/npointers.h"
+#include "shell/nrecent.h"
+
+class NClientWin;
+class NNcOrder;
+class NBmpWin;
+class QMenu;
+class QAction;
+
+class NMainWin : public QMainWindow {
+ public:
+  struct Options {
+    std::string pendingFile;  // opened at the first paint
+    bool splash = true;       // show the start-up picture
+  };
+
+  NMainWin(NUiEnv& ui, const Options& options);
+  ~NMainWin() override;
+
+  NPointers& pointers() { return ptr_; }
+  NClientWin& client() { return *client_; }
+  NFileOps& files() { return files_; }
+  NRecentFiles& recent() { return recent_; }
+  NBmpWin* splash() const { return splash_.get(); }
+
+  // Asks message 333; true when the user answers OK.
+  bool canClose();
+  // The commands of the menu.
+  void cmFileNew() { files_.cmFileNew(); }
+  void cmMruFile(int index);
+  void cmHelpContents();
+  void cmHelpAbout();
+  void cmUndo();
+  void cmRedo();
+  void cmOptions();
+  // Opens the first of the dropped files when the drawing may be replaced.
+  void dropFiles(const QStringList& paths);
+  void closeSplash();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenu();
+  void rebuildRecentMenu();
+  void setHelpMode(bool on);
+  // Runs a menu command, unless the context-help mode swallows it.
+  void command(const std::function<void()>& run);
+
+  NUiEnv& ui_;
+  NPointers ptr_;
+  std::unique_ptr<NNcOrder> nc_;
+  NRecentFiles recent_;
+  NFileOps files_;
+  NClientWin* client_ = nullptr;
+  std::unique_ptr<NBmpWin> splash_;
+  QMenu* fileMenu_ = nullptr;
+  QAction* exitSeparator_ = nullptr;
+  std::vector<QAction*> recentActions_;
+  bool helpMode_ = false;
+};

@@ -1,0 +1,252 @@
+// The drawing window: tool selection and history, the right button, the view tools' state
+// machines with their inverted rectangles, wheel and middle-button view changes.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+#include "dialogs/nmenuwin.h"
+#include "draw/ndrawwin.h"
+#include "draw/nstatewin.h"
+#include "draw/nview.h"
+#include "draw/nzoom.h"
+#include "shell/npointers.h"
+#include "uitest.h"
+
+namespace {
+
+// A tool column that counts how often it goes back.
+class FakeColumn : public NMenuWin {
+ public:
+  using NMenuWin::NMenuWin;
+  void Back() override { ++backs; }
+  int backs = 0;
+};
+
+struct DrawWinTest : ::testing::Test {
+  DrawWinTest() {
+    ptr.status = new NStateWin(u.ui, &top);
+    ptr.toolMenu1 = column = new FakeColumn(u.ui, &top, 0);
+    ptr.cadWin = cad = new NDrawWin(ptr, &top, NDrawWin::Cad);
+    ptr.camWin = cam = new NDrawWin(ptr, &top, NDrawWin::Cam);
+    ptr.cadStore = &cad->store();
+    ptr.camStore = &cam->store();
+    cad->zoomTool().linkCam(cam);
+    auto d = std::make_unique<RecordingFamily>(*cad, 10, 100);
+    draw = d.get();
+    cad->setFamily(0, std::move(d));
+    top.resize(700, 500);
+    top.show();
+    cad->setPosition(0, 0, 400, 300);
+    cam->setPosition(400, 0, 300, 300);
+    addLine(cad->store(), 0, 0, 100, 50);
+    cad->ZoomAll();
+  }
+  std::vector<NColor> pixels(NDrawWin& w) {
+    std::vector<NColor> out;
+    for (int y = 0; y < w.surface().height(); ++y)
+      for (int x = 0; x < w.surface().width(); ++x) out.push_back(w.surface().pixel(x, y));
+    return out;
+  }
+
+  UiEnv u;
+  NPointers ptr{u.ui};
+  QWidget top;
+  FakeColumn* column;
+  NDrawWin* cad;
+  NDrawWin* cam;
+  RecordingFamily* draw;
+};
+
+TEST_F(DrawWinTest, SelectingTheSameToolTwiceReselects) {
+  cad->SelectTool(30);
+  cad->SelectTool(30);
+  // The active tool is asked to erase its preview before the second selection.
+  EXPECT_EQ(draw->events, (std::vector<int>{NEv::Select, NEv::Erase, NEv::Reselect}));
+  EXPECT_EQ(cad->currentTool, 30);
+  EXPECT_EQ(draw->toolId, 30);
+}
+
+TEST_F(DrawWinTest, ZoomAllResumesTheHalfDrawnTool) {
+  cad->SelectTool(30);
+  draw->events.clear();
+  const float zoom = cad->store().zoom;
+  addLine(cad->store(), 0, 0, 1000, 800);
+  cad->SelectTool(300);
+  EXPECT_NE(cad->store().zoom, zoom);
+  // The polyline was erased for the zoom, then resumed with its state kept.
+  ASSERT_FALSE(draw->events.empty());
+  EXPECT_EQ(draw->events.back(), NEv::Reselect);
+  EXPECT_EQ(draw->toolId, 30);
+  EXPECT_EQ(cad->currentTool, 30);
+  EXPECT_EQ(cad->zoomTool().toolId, 0);
+  // The CAM window shares the view.
+  EXPECT_EQ(cam->store().zoom, cad->store().zoom);
+  EXPECT_EQ(cam->store().offsetX, cad->store().offsetX);
+}
+
+TEST_F(DrawWinTest, HistoryKeepsThirtyTwoEntries) {
+  for (int i = 0; i < 33; ++i) cad->PushTool(10 + i);
+  EXPECT_EQ(cad->toolHistory[static_cast<std::size_t>(cad->historyTop)], 42);
+  // The 33rd entry overwrote the oldest one (10): popping walks back to 11, then finds the
+  // emptied slot.
+  for (int expect = 41; expect >= 11; --expect) EXPECT_EQ(cad->PopTool(), expect);
+  EXPECT_EQ(cad->PopTool(), -1);
+  cad->ResetTools();
+  EXPECT_EQ(cad->PopTool(), -1);
+  EXPECT_EQ(cad->currentTool, -1);
+}
+
+TEST_F(DrawWinTest, HistoryOrderAndEmptyPop) {
+  cad->SelectTool(30);
+  cad->SelectTool(31);
+  EXPECT_EQ(cad->PopTool(), 30);
+  EXPECT_EQ(cad->PopTool(), -1);
+  EXPECT_EQ(cad->PopTool(), -1);
+  // Deleting and the other selection-bound edits are not remembered.
+  cad->ResetTools();
+  for (int id : {200, 212, 215, -1}) cad->SelectTool(id);
+  EXPECT_EQ(cad->toolHistory[static_cast<std::size_t>(cad->historyTop)], -1);
+}
+
+TEST_F(DrawWinTest, RightClickWithoutToolGoesBack) {
+  column->level = 3;
+  cad->rightUp();
+  EXPECT_EQ(column->backs, 1);
+  column->level = 13;
+  cad->rightUp();
+  EXPECT_EQ(column->backs, 1);
+  // The CAM window passes it on to the CAD window.
+  column->level = 0;
+  cam->rightUp();
+  EXPECT_EQ(column->backs, 2);
+}
+
+TEST_F(DrawWinTest, RightClickEndsToolAndResumesThePreviousOne) {
+  cad->SelectTool(30);
+  cad->SelectTool(31);
+  draw->events.clear();
+  cad->rightUp();
+  EXPECT_EQ(column->backs, 0);
+  EXPECT_EQ(cad->currentTool, 30);
+  ASSERT_FALSE(draw->events.empty());
+  EXPECT_EQ(draw->events.back(), NEv::Reselect);
+  draw->answerRightUp = 'R';
+  cad->rightUp();
+  EXPECT_EQ(column->backs, 1);
+}
+
+TEST_F(DrawWinTest, AnIdOfNoFamilySelectsNothing) {
+  cad->SelectTool(30);
+  cad->SelectTool(999);
+  for (int i = 0; i < NDrawWin::Families; ++i) EXPECT_EQ(cad->family(i).toolId, 0);
+  EXPECT_EQ(cad->currentTool, 999);
+}
+
+TEST_F(DrawWinTest, ZoomWindowDrawsAndErasesItsRectangle) {
+  const auto before = pixels(*cad);
+  cad->SelectTool(301);
+  EXPECT_EQ(cad->zoomTool().state, 1);
+  cad->mouseMovedTo(50, 40);
+  cad->leftDown();
+  cad->mouseMovedTo(150, 120);
+  EXPECT_EQ(cad->zoomTool().state, 3);
+  EXPECT_NE(pixels(*cad), before);
+  EXPECT_NE(cad->surface().pixel(100, 40), before[static_cast<std::size_t>(40 * 400 + 100)]);
+  // Another move erases the old rectangle before drawing the new one.
+  cad->mouseMovedTo(160, 130);
+  cad->zoomTool().Action(NEv::Erase);
+  EXPECT_EQ(cad->zoomTool().state, 2);
+  EXPECT_EQ(pixels(*cad), before);
+  cad->mouseMovedTo(150, 120);
+  const float zoom = cad->store().zoom;
+  cad->leftUp();
+  EXPECT_GT(cad->store().zoom, zoom);
+  EXPECT_EQ(cad->zoomTool().state, 1);
+  EXPECT_EQ(cam->store().zoom, cad->store().zoom);
+  // The tool stays until the right button.
+  EXPECT_EQ(cad->zoomTool().toolId, 301);
+  cad->rightUp();
+  EXPECT_EQ(cad->zoomTool().toolId, 0);
+  EXPECT_EQ(cad->zoomTool().state, 0);
+}
+
+TEST_F(DrawWinTest, PanMovesTheClickedPointToTheCentre) {
+  cad->SelectTool(303);
+  cad->mouseMovedTo(100, 80);
+  EXPECT_EQ(cad->zoomTool().state, 2);
+  const float wx = cad->store().screenToWorldX(100), wy = cad->store().screenToWorldY(80);
+  const float zoom = cad->store().zoom;
+  cad->leftUp();
+  EXPECT_NEAR(cad->store().zoom, zoom, zoom * 1e-3);
+  EXPECT_NEAR(cad->store().worldToScreenX(wx), 200, 2);
+  EXPECT_NEAR(cad->store().worldToScreenY(wy), 150, 2);
+  // A new rectangle is on screen around the mouse; erasing it leaves a clean picture.
+  EXPECT_EQ(cad->zoomTool().state, 2);
+  cad->zoomTool().Action(NEv::Erase);
+  auto clean = pixels(*cad);
+  cad->Repaint();
+  EXPECT_EQ(pixels(*cad), clean);
+}
+
+TEST_F(DrawWinTest, WheelZoomsAboutTheMouse) {
+  const QPointF at(120, 90);
+  const float wx = cad->store().screenToWorldX(120), wy = cad->store().screenToWorldY(90);
+  const float zoom = cad->store().zoom;
+  QWheelEvent wheel(at, cad->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(cad, &wheel);
+  EXPECT_NEAR(cad->store().zoom / zoom, 1.25, 0.01);
+  EXPECT_NEAR(cad->store().worldToScreenX(wx), 120, 2);
+  EXPECT_NEAR(cad->store().worldToScreenY(wy), 90, 2);
+  EXPECT_EQ(cam->store().zoom, cad->store().zoom);
+}
+
+TEST_F(DrawWinTest, MiddleButtonDragsTheView) {
+  const float wx = cad->store().screenToWorldX(100), wy = cad->store().screenToWorldY(100);
+  QTest::mousePress(cad, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(130, 80), cad->mapToGlobal(QPointF(130, 80)),
+                   Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(cad, &move);
+  QTest::mouseRelease(cad, Qt::MiddleButton, Qt::NoModifier, QPoint(130, 80));
+  EXPECT_NEAR(cad->store().worldToScreenX(wx), 130, 2);
+  EXPECT_NEAR(cad->store().worldToScreenY(wy), 80, 2);
+  EXPECT_EQ(cam->store().offsetX, cad->store().offsetX);
+}
+
+TEST_F(DrawWinTest, CamWindowPassesMouseToTheCadWindow) {
+  cad->SelectTool(30);
+  draw->events.clear();
+  cam->mouseMovedTo(33, 44);
+  EXPECT_EQ(cad->mouseX, 33);
+  EXPECT_EQ(cad->mouseY, 44);
+  cam->leftDown();
+  cam->leftUp();
+  EXPECT_EQ(draw->events, (std::vector<int>{NEv::MouseMove, NEv::LeftDown, NEv::LeftUp}));
+}
+
+TEST_F(DrawWinTest, TypedCharacterTellsTheOwnerWithCodeZero) {
+  std::vector<int> codes;
+  cad->onChar = [&](int c) { codes.push_back(c); };
+  QTest::keyClick(cad, Qt::Key_A);
+  EXPECT_EQ(codes, (std::vector<int>{0}));
+}
+
+TEST_F(DrawWinTest, InputLockedIgnoresMouseMoves) {
+  cad->inputLocked = true;
+  cad->mouseMovedTo(77, 66);
+  EXPECT_NE(cad->mouseX, 77);
+}
+
+TEST_F(DrawWinTest, ResizeKeepsTheView) {
+  const float zoom = cad->store().zoom;
+  const int ox = cad->store().offsetX;
+  cad->setPosition(0, 0, 250, 200);
+  EXPECT_EQ(cad->store().zoom, zoom);
+  EXPECT_EQ(cad->store().offsetX, ox);
+  EXPECT_EQ(cad->store().winWidth, 250);
+  EXPECT_EQ(cad->surface().width(), 250);
+}
+
+}  // namespace
