@@ -21,7 +21,7 @@ struct CamArgs {
   std::string input, output, generator;
   std::vector<std::string> params, layerParams;
   char sorting = 0, direction = 0;
-  int optimize = -1, centerLeadIn = -1;
+  int optimize = -1, centerLeadIn = -1;  // optimize: 0 off, 1 on, 2 on and improved
 };
 
 int fail(const std::string& why) {
@@ -53,6 +53,7 @@ std::string parse(const std::vector<std::string>& args, CamArgs& a) {
     else if (o == "--layer-param") a.layerParams.push_back(v);
     else if (o == "--sorting" && v.size() == 1 && std::string("nlc").find(v[0]) != std::string::npos) a.sorting = v[0];
     else if (o == "--direction" && v.size() == 1 && std::string("n23s").find(v[0]) != std::string::npos) a.direction = v[0];
+    else if (o == "--optimize" && v == "improve") a.optimize = 2;
     else if (o == "--optimize" && onOff(v, a.optimize)) continue;
     else if (o == "--center-lead-in" && onOff(v, a.centerLeadIn)) continue;
     else if (o == "--sorting" || o == "--direction" || o == "--optimize" || o == "--center-lead-in")
@@ -136,7 +137,10 @@ int cmdCam(CliContext& ctx) {
   if (std::string why = applyParameters(a, cad, nc); !why.empty()) return usageError("cam", why);
   if (a.sorting) nc.sorting = a.sorting;
   if (a.direction) nc.direction = a.direction;
-  if (a.optimize >= 0) nc.optimization = a.optimize == 1;
+  if (a.optimize >= 0) {
+    nc.optimization = a.optimize >= 1;
+    nc.improvePath = a.optimize == 2;
+  }
   if (a.centerLeadIn >= 0) nc.rectangleCenter = a.centerLeadIn == 1;
 
   if (!nc.LoadMachineGenerator()) return ExitFail;

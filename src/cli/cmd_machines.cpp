@@ -40,7 +40,8 @@ int cmdMachines(CliContext& ctx) {
     std::printf("%s%s  (.%s)\n", name.c_str(), isDefault ? " (default)" : "",
                 info.extension.c_str());
     std::printf("  options: sorting %c, direction %c, optimize %s, center lead-in %s\n",
-                info.sorting, info.direction, onOff(info.optimization),
+                info.sorting, info.direction,
+                info.improvePath ? "improve" : onOff(info.optimization),
                 onOff(info.rectangleCenter));
     printParameters("parameters (--param L=V)", info.parameters);
     printParameters("layer parameters (--layer-param LAYER:L=V)", info.layerParameters);

@@ -12,7 +12,7 @@ const std::vector<CliCommand>& cliCommands() {
        "read a drawing, zoom to all and paint it into a PNG image (default 800x600)"},
       {"cam", cmdCam,
        "IN -o OUT [--generator NAME] [--param L=V]... [--layer-param LAYER:L=V]... "
-       "[--sorting n|l|c] [--direction n|2|3|s] [--optimize on|off] [--center-lead-in on|off]",
+       "[--sorting n|l|c] [--direction n|2|3|s] [--optimize on|off|improve] [--center-lead-in on|off]",
        "sort a drawing into contours and write it as an NC program"},
       {"machines", cmdMachines, "", "list the machine generators with their parameters"},
       {"nc-move", cmdNcMove, "IN OUT --dx X --dy Y [--decimals N]",

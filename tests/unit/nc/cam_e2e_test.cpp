@@ -109,6 +109,20 @@ TEST_F(CamEndToEnd, LayersAreCutAtTheirOwnDepths) {
   EXPECT_LT(text.find("Z-3"), text.find("Z-1.5"));
 }
 
+TEST_F(CamEndToEnd, ImprovedToolPathKeepsInsideBeforeOutside) {
+  ProgramRun r = cam({"--generator", "iso", "--optimize", "improve", "--sorting", "c"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  NHeadlessLayerList layers;
+  NGraphic back(t.env, NGraphic::RoleCam);
+  back.setLayerList(&layers);
+  NNcOrder nc(t.env);
+  ASSERT_TRUE(nc.ReadFile(out, back));
+  expectSameGeometry(back, "Z-1.0", "Z-1.0");
+  std::string text = home.read("out.nc");
+  EXPECT_LT(text.find("I-5.0"), text.find("X20.000"));
+  EXPECT_LT(text.find("X20.000"), text.find("X120.000"));
+}
+
 TEST_F(CamEndToEnd, HpglForPlotters) {
   ProgramRun r = cam({"--generator", "hpgl", "--layer-param", "Pockets:n=2"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -131,6 +145,7 @@ TEST_F(CamEndToEnd, Failures) {
       {"an unknown parameter letter", {"--param", "q=1"}, 2, "--param q=1"},
       {"an unknown layer", {"--layer-param", "Nope:z=1"}, 2, "no layer 'Nope'"},
       {"a bad sorting", {"--sorting", "x"}, 2, "--sorting"},
+      {"a bad optimisation", {"--optimize", "better"}, 2, "--optimize"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
