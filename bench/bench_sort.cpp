@@ -1,7 +1,7 @@
 // Contour building and sorting at size, on drawings generated in code (seeded):
-//   ChainWay, ChainSize: a sheet drawing (parts with holes and slots, engraved strokes, boards
-//     with pads; about 2.2 elements per contour) of 100 000 and one million elements chained
-//     and ordered nearest first or inside out by the indexed passes.
+//   Chain, ChainWay, ChainSize: a sheet drawing (parts with holes and slots, engraved strokes, boards
+//     with pads; about 2.2 elements per contour) of 100 000 and one million elements chained,
+//     and ordered nearest first or inside out, by the indexed passes.
 //   Identity: a mixed drawing of 100 000 elements chained and ordered by the reference passes
 //     and by the indexed passes; fails unless the arrays are identical. Slow (the reference is
 //     quadratic): about a minute.
@@ -27,6 +27,18 @@ struct Setup {
   NGraphic g{env, NGraphic::RoleCam};
   Setup() { nc.tolerance = 0.001f; }
 };
+
+void BM_Chain(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Setup s;
+    makeSheetDrawing(s.g, 42, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    if (!SortByContours(s.nc, s.g, false)) state.SkipWithError("sort failed");
+    state.counters["contours"] = s.nc.contourCount;
+  }
+}
+BENCHMARK(BM_Chain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ChainWay(benchmark::State& state) {
   for (auto _ : state) {
