@@ -9,6 +9,7 @@
 //     both orders and the saving.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "nc/ncsort.h"
@@ -72,10 +73,16 @@ void BM_Identity(benchmark::State& state) {
     makeMixedDrawing(ref.g, 7, 100000, 0.01f);
     makeMixedDrawing(fast.g, 7, 100000, 0.01f);
     ref.nc.tolerance = fast.nc.tolerance = 0.01f;
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     SortByContoursReference(ref.nc, ref.g, false);
     SortByWayReference(ref.nc, ref.g, false);
+    const auto t1 = Clock::now();
     SortByContours(fast.nc, fast.g, false);
     SortByWay(fast.nc, fast.g, false);
+    const auto t2 = Clock::now();
+    state.counters["reference_s"] = std::chrono::duration<double>(t1 - t0).count();
+    state.counters["indexed_s"] = std::chrono::duration<double>(t2 - t1).count();
     std::string d = firstDifference(ref.g, fast.g);
     if (ref.nc.contourCount != fast.nc.contourCount) d = "contour count";
     if (!d.empty()) state.SkipWithError(("not identical: " + d).c_str());
