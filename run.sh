@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
+# ccache's direct mode can miss a header that appeared since an object was cached; the
+# preprocessor mode always sees what a file really includes.
+export CCACHE_NODIRECT=1
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 

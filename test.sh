@@ -9,6 +9,9 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR="$PWD"
+# ccache's direct mode can miss a header that appeared since an object was cached; the
+# preprocessor mode always sees what a file really includes.
+export CCACHE_NODIRECT=1
 
 echo "== release build"
 cmake --preset release >/dev/null

@@ -58,8 +58,10 @@ int main(int argc, char** argv) {
   env.ini.logInt(static_cast<long long>(given.size()));
   for (const std::string& a : given) env.ini.logText(a);
 
-  NUiEnv ui(env, port);
+  // The tooltip timing comes with the application's style, so before the dialog styles take
+  // their colours from its palette.
   NToolTips tips(env.ini.AutoPop, env.ini.Initial, env.ini.Reshow);
+  NUiEnv ui(env, port);
   NMainWin::Options options;
   options.pendingFile = file;
   NMainWin win(ui, options);

@@ -1,5 +1,7 @@
 // The view operations of a drawing window on its store's transform (zoom = pixels per
 // millimetre, offsetX/offsetY = pixel position of the drawing origin; world y upwards).
+// Fitting, zoom to all and zoom to tagged are the store's own (the command line shares them);
+// the window adds zooming in and out, the zoom window, the wheel and the drag.
 #pragma once
 
 class NGraphic;

@@ -175,8 +175,6 @@ void NQtPort::setDrawWindow(int role, NDrawWin* win) {
   if (role >= 1 && role <= 2) windows_[role] = win;
 }
 
-void NQtPort::simulationWait(std::int64_t nanoseconds) { NPort::simulationWait(nanoseconds); }
-
 bool NQtPort::simulationPoll(int role, int&) {
   NDrawWin* win = role >= 1 && role <= 2 ? windows_[role] : nullptr;
   if (escape_->handleEvents() && win) win->repaint();

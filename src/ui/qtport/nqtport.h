@@ -41,7 +41,6 @@ class NQtPort final : public NPort {
   void setBusy(bool busy) override;
   // The simulation: what is drawn so far is shown on the screen between the pauses; input
   // other than Escape is dropped while it runs.
-  void simulationWait(std::int64_t nanoseconds) override;
   bool simulationPoll(int role, int& paintDelay) override;
   NDc* windowDc(int role) override;
 
