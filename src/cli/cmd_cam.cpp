@@ -95,8 +95,9 @@ std::string applyParameters(const CamArgs& a, const NGraphic& cad, NNcOrder& nc)
              "generator (" + nc.layerParameterLetters() + ")";
     std::string layer = p.substr(0, colon);
     if (layer == "*") {
-      // As "[All Layers]" in the dialog: a value for every layer of the drawing.
-      for (int number = 0; number < NNcOrder::LayerSlots; ++number)
+      // As "[All Layers]" in the dialog: a value for every layer of the drawing; an empty value
+      // changes no layer.
+      for (int number = 0; number < NNcOrder::LayerSlots && !value.empty(); ++number)
         if (cad.layerName(number)) nc.SetLayerParameter(number, slot, value);
       continue;
     }
@@ -113,8 +114,8 @@ int cmdCam(CliContext& ctx) {
   CamArgs a;
   if (std::string why = parse(ctx.args, a); !why.empty()) return usageError("cam", why);
   NEnv& env = ctx.env;
-  const std::string name = a.generator.empty() ? env.ini.MachineGenerator : a.generator;
-  if (!ncGeneratorNameValid(name))
+  std::string name = a.generator.empty() ? env.ini.MachineGenerator : a.generator;
+  if (!a.generator.empty() && !ncGeneratorNameValid(name))
     return fail("the generator name '" + name + "' is refused: a generator is named by its bare "
                 "file name, without folder");
 
@@ -129,6 +130,16 @@ int cmdCam(CliContext& ctx) {
   NNcOrder nc(env);
   nc.ResetAll();
   if (!nc.ReadMachFileList()) return ExitFail;
+  if (a.generator.empty()) {
+    // As the dialog does: a setting that names no generator of the list selects the first one.
+    bool listed = false;
+    for (int i = 0; i < nc.machineCount(); ++i) listed = listed || name == nc.GetMachineName(i);
+    if (!listed) {
+      std::fprintf(stderr, "millvane-cli cam: the generator '%s' of the settings is not there; "
+                   "'%s' is used\n", name.c_str(), nc.GetMachineName(0));
+      name = nc.GetMachineName(0);
+    }
+  }
   NGeneratorInfo info;
   if (!ReadGeneratorInfo(env, name, info))
     return fail("machine generator " + env.programFolder() + "machines/" + name + ".ma not found");

@@ -104,12 +104,13 @@ void NNcOrder::InsertParameters() {
   layerStartInHeader = leadingInt(t[2]) != 0;
   startNumber = leadingInt(t[3]);
   numberStep = leadingInt(t[4]);
-  if (auto f = leadingFloat(t[5])) {
+  if (auto f = leadingFloat(t[5]); f && *f != 0.0f) {
     factor = *f;
   } else {
     // Writing every coordinate as 0 would send every move to the origin.
     factor = 1.0f;
-    env().ini.logText("NC: Factor missing or not a number; 1.0 is used");
+    env().ini.logText(f ? "NC: Factor 0 would put every move at the origin; 1.0 is used"
+                        : "NC: Factor missing or not a number; 1.0 is used");
   }
   tolerance = leadingFloat(t[6]).value_or(0.0f);
   maxArcAngle = leadingFloat(t[7]).value_or(0.0f);

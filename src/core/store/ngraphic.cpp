@@ -1,5 +1,7 @@
 #include "store/ngraphic.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -54,10 +56,28 @@ void NGraphic::init() {
 
 // ---- element array
 
+namespace {
+
+// A large array on huge pages where it can be had: the slots are touched once when they are
+// constructed, and one page fault per 2 MB instead of per 4 kB makes loading a big drawing
+// markedly faster. Only the 2 MB-aligned part of the block is advised.
+void adviseHugePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+  std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
+  std::uintptr_t from = (begin + Huge - 1) & ~(Huge - 1);
+  std::uintptr_t to = (begin + bytes) & ~(Huge - 1);
+  if (to >= from + Huge) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
 bool NGraphic::resizeArray(std::vector<NElement>& array, int newCap, int keep) {
   try {
     std::vector<NElement> grown;
     grown.reserve(static_cast<std::size_t>(newCap));
+    adviseHugePages(grown.data(), static_cast<std::size_t>(newCap) * sizeof(NElement));
     for (int i = 0; i < keep; ++i) grown.push_back(std::move(array[static_cast<std::size_t>(i)]));
     while (static_cast<int>(grown.size()) < newCap) grown.emplace_back(this);
     for (auto& e : grown) e.graphic = this;

@@ -133,6 +133,21 @@ TEST_F(CamEndToEnd, HpglForPlotters) {
   EXPECT_NE(text.find("PD4800,2800;\n"), std::string::npos);  // (120, 70) mm at 40 units per mm
 }
 
+TEST_F(CamEndToEnd, GeneratorOfTheSettings) {
+  home.write("millvane.ini", "[CAM]\nMachineGenerator=linuxcnc\n");
+  ProgramRun r = cam({});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(home.read("out.nc").rfind("%\n(made by millvane", 0), 0u);
+  // A setting that names no generator takes the first of the list, as the dialog does.
+  home.write("millvane.ini", "[CAM]\nMachineGenerator=gone\n");
+  r = cam({"--layer-param", "*:z=", "--param", "l=yes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("'grbl' is used"), std::string::npos) << r.err;
+  std::string text = home.read("out.nc");
+  EXPECT_EQ(text.rfind("G21\n", 0), 0u);
+  EXPECT_NE(text.find("G1 Z-1.0 F300\n"), std::string::npos);  // an empty value for all changes none
+}
+
 TEST_F(CamEndToEnd, Failures) {
   struct Case {
     const char* name;

@@ -63,8 +63,10 @@ TEST_F(Generator, StandardsConversion) {
        "gco", true, true, 12, -3, 2.5f, 0.0f, 0.0f, 0.0f},
       {"a factor that is not a number means 1", "Factor=abc\n", "", true, true, 0, 0, 1.0f,
        0.0f, 0.0f, 0.0f},
-      {"an explicit zero factor stays", "Factor=0\n", "", true, true, 0, 0, 0.0f, 0.0f, 0.0f,
-       0.0f},
+      {"a zero factor would put every move at the origin: 1", "Factor=0\n", "", true, true, 0,
+       0, 1.0f, 0.0f, 0.0f, 0.0f},
+      {"a negative factor mirrors and stays", "Factor=-1\n", "", true, true, 0, 0, -1.0f, 0.0f,
+       0.0f, 0.0f},
       {"an infinite factor is no number", "Factor=1e50\n", "", true, true, 0, 0, 1.0f, 0.0f,
        0.0f, 0.0f},
   };
