@@ -121,13 +121,13 @@ bool inside(const Unit& a, const Unit& b) {
          !(a.box[0] == b.box[0] && a.box[1] == b.box[1] && a.box[2] == b.box[2] && a.box[3] == b.box[3]);
 }
 
-// The K nearest other units of every unit, by their entry and exit points, on a grid of cells
-// holding about two points each.
+// The K nearest other units of every unit, by their entry and exit points (every vertex of a
+// closed unit), found in a k-d tree of those points.
 class Neighbours {
  public:
   static constexpr int K = 32;
 
-  Neighbours(const NGraphic& g, const std::vector<Unit>& units, std::size_t lo, std::size_t hi) : lo_(lo) {
+  Neighbours(const NGraphic& g, const std::vector<Unit>& units, std::size_t lo, std::size_t hi) {
     const std::size_t n = hi - lo;
     list_.assign(n * K, -1);
     dist_.assign(n * K, 0.0f);
@@ -137,13 +137,11 @@ class Neighbours {
     std::vector<std::int32_t> owner;
     std::vector<std::uint32_t> firstPt;
     pts.reserve(2 * n), owner.reserve(2 * n), firstPt.reserve(n + 1);
-    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     auto add = [&](Pt p, std::size_t u) {
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
       if (!pts.empty() && owner.back() == static_cast<std::int32_t>(u) && pts.back().x == p.x && pts.back().y == p.y)
         return;
       pts.push_back(p), owner.push_back(static_cast<std::int32_t>(u));
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     };
     for (std::size_t u = lo; u < hi; ++u) {
       firstPt.push_back(static_cast<std::uint32_t>(pts.size()));
@@ -156,57 +154,18 @@ class Neighbours {
     }
     firstPt.push_back(static_cast<std::uint32_t>(pts.size()));
     if (pts.empty()) return;
-    const double w = std::max(static_cast<double>(x1) - x0, 1e-6), h = std::max(static_cast<double>(y1) - y0, 1e-6);
-    const double cells = std::max(1.0, static_cast<double>(pts.size()) / 2.0);
-    size_ = std::max(std::sqrt(w * h / cells), std::max(w, h) / 4096.0);
-    cols_ = static_cast<int>(std::min(4096.0, std::floor(w / size_) + 1));
-    rows_ = static_cast<int>(std::min(4096.0, std::floor(h / size_) + 1));
-    ox_ = x0, oy_ = y0;
-    std::vector<std::uint32_t> start(static_cast<std::size_t>(cols_) * rows_ + 1, 0);
-    for (Pt p : pts) ++start[cellOf(p) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    std::vector<std::uint32_t> items(pts.size());
-    for (std::uint32_t k = 0; k < pts.size(); ++k) items[fill[cellOf(pts[k])]++] = k;
+    // A k-d tree laid out in the array itself: the middle point of a range splits it on the
+    // wider side of the range's box.
+    order_.resize(pts.size());
+    for (std::uint32_t k = 0; k < pts.size(); ++k) order_[k] = k;
+    split_.assign(pts.size(), 0);
+    build(pts, 0, static_cast<std::uint32_t>(pts.size()));
 
-    struct Best {
-      double d;
-      std::int32_t unit;
-    };
     std::vector<Best> best;
     for (std::size_t u = 0; u < n; ++u) {
       best.clear();
-      for (std::uint32_t qi = firstPt[u]; qi < firstPt[u + 1]; ++qi) {
-        const Pt q = pts[qi];
-        const int cx = colOf(q.x), cy = rowOf(q.y);
-        for (int ring = 0; ring < std::max(cols_, rows_); ++ring) {
-          // Every point beyond this ring lies farther than ring cells away.
-          if (best.size() >= static_cast<std::size_t>(K) && best.back().d < (ring - 1) * size_) break;
-          for (int gy = cy - ring; gy <= cy + ring; ++gy) {
-            if (gy < 0 || gy >= rows_) continue;
-            const bool edge = gy == cy - ring || gy == cy + ring;
-            for (int gx = cx - ring; gx <= cx + ring; gx += edge ? 1 : 2 * std::max(ring, 1)) {
-              if (gx < 0 || gx >= cols_) continue;
-              const std::size_t c = static_cast<std::size_t>(gy) * cols_ + gx;
-              for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
-                const std::int32_t o = owner[items[k]];
-                if (o == static_cast<std::int32_t>(u)) continue;
-                const double d = dist(q, pts[items[k]]);
-                auto it = std::find_if(best.begin(), best.end(), [o](const Best& b) { return b.unit == o; });
-                if (it != best.end()) {
-                  if (d >= it->d) continue;
-                  best.erase(it);
-                } else if (best.size() >= static_cast<std::size_t>(K) && d >= best.back().d) {
-                  continue;
-                }
-                auto at = std::upper_bound(best.begin(), best.end(), d, [](double v, const Best& b) { return v < b.d; });
-                best.insert(at, Best{d, o});
-                if (best.size() > static_cast<std::size_t>(K)) best.pop_back();
-              }
-            }
-          }
-        }
-      }
+      for (std::uint32_t qi = firstPt[u]; qi < firstPt[u + 1]; ++qi)
+        search(pts, owner, pts[qi], static_cast<std::int32_t>(u), 0, static_cast<std::uint32_t>(pts.size()), best);
       for (std::size_t k = 0; k < best.size(); ++k) {
         list_[u * K + k] = best[k].unit;
         dist_[u * K + k] = static_cast<float>(best[k].d);
@@ -220,13 +179,61 @@ class Neighbours {
   float distance(std::size_t u, int k) const { return dist_[u * K + static_cast<std::size_t>(k)]; }
 
  private:
-  int colOf(float x) const { return std::clamp(static_cast<int>((static_cast<double>(x) - ox_) / size_), 0, cols_ - 1); }
-  int rowOf(float y) const { return std::clamp(static_cast<int>((static_cast<double>(y) - oy_) / size_), 0, rows_ - 1); }
-  std::size_t cellOf(Pt p) const { return static_cast<std::size_t>(rowOf(p.y)) * cols_ + colOf(p.x); }
+  struct Best {
+    double d;
+    std::int32_t unit;
+  };
 
-  std::size_t lo_;
-  double size_ = 1, ox_ = 0, oy_ = 0;
-  int cols_ = 1, rows_ = 1;
+  static float coord(Pt p, std::uint8_t axis) { return axis ? p.y : p.x; }
+
+  void build(const std::vector<Pt>& pts, std::uint32_t lo, std::uint32_t hi) {
+    while (hi - lo > 1) {
+      float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+      for (std::uint32_t k = lo; k < hi; ++k) {
+        const Pt p = pts[order_[k]];
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+      const std::uint8_t axis = static_cast<double>(y1) - y0 > static_cast<double>(x1) - x0 ? 1 : 0;
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      std::nth_element(order_.begin() + lo, order_.begin() + mid, order_.begin() + hi,
+                       [&](std::uint32_t a, std::uint32_t b) { return coord(pts[a], axis) < coord(pts[b], axis); });
+      split_[mid] = axis;
+      build(pts, lo, mid);
+      lo = mid + 1;
+    }
+  }
+
+  // Offers the points of lo..hi to best: the K nearest units other than self, nearest first.
+  void search(const std::vector<Pt>& pts, const std::vector<std::int32_t>& owner, Pt q, std::int32_t self,
+              std::uint32_t lo, std::uint32_t hi, std::vector<Best>& best) const {
+    while (hi > lo) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      const std::uint32_t k = order_[mid];
+      offer(dist(q, pts[k]), owner[k], self, best);
+      const double d = static_cast<double>(coord(q, split_[mid])) - coord(pts[k], split_[mid]);
+      std::uint32_t nearLo = lo, nearHi = mid, farLo = mid + 1, farHi = hi;
+      if (d >= 0) std::swap(nearLo, farLo), std::swap(nearHi, farHi);
+      search(pts, owner, q, self, nearLo, nearHi, best);
+      if (best.size() >= static_cast<std::size_t>(K) && std::fabs(d) >= best.back().d) return;
+      lo = farLo, hi = farHi;
+    }
+  }
+
+  static void offer(double d, std::int32_t o, std::int32_t self, std::vector<Best>& best) {
+    if (o == self || !(d == d)) return;
+    if (best.size() >= static_cast<std::size_t>(K) && d >= best.back().d) return;
+    auto it = std::find_if(best.begin(), best.end(), [o](const Best& b) { return b.unit == o; });
+    if (it != best.end()) {
+      if (d >= it->d) return;
+      best.erase(it);
+    }
+    auto at = std::upper_bound(best.begin(), best.end(), d, [](double v, const Best& b) { return v < b.d; });
+    best.insert(at, Best{d, o});
+    if (best.size() > static_cast<std::size_t>(K)) best.pop_back();
+  }
+
+  std::vector<std::uint32_t> order_;  // points in tree order
+  std::vector<std::uint8_t> split_;   // axis of the split at each middle (0 x, 1 y)
   std::vector<std::int32_t> list_;
   std::vector<float> dist_;
 };
@@ -281,7 +288,7 @@ class Search {
   int size() const { return n_; }
 
  private:
-  // A move lengthens by less than this (mm) is no gain: it keeps rounding from cycling.
+  // A move that shortens the travel by less than this (mm) is no gain: rounding cannot cycle.
   static constexpr double Gain = 1e-4;
   // Moves shift at most this many units of the sequence.
   static constexpr int MaxSpan = 50000;
