@@ -32,7 +32,7 @@ bool meet(float ax, float ay, float bx, float by, float tol) {
 
 }  // namespace
 
-NEndIndex::NEndIndex(std::vector<End>&& ends, int count, float tol) : tol_(tol), meets_(tol > 0.0f) {
+NEndIndex::NEndIndex(NBigVector<End>&& ends, int count, float tol) : tol_(tol), meets_(tol > 0.0f) {
   const std::size_t n = static_cast<std::size_t>(count);
   items_.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
@@ -48,10 +48,10 @@ NEndIndex::NEndIndex(std::vector<End>&& ends, int count, float tol) : tol_(tol),
 
   sortEnds(ends);
   addBuckets(ends);
-  std::vector<End>().swap(ends);
+  NBigVector<End>().swap(ends);
   linkNeighbours();
   linkBuckets();
-  std::vector<std::uint32_t>().swap(cellNear_);
+  NBigVector<std::uint32_t>().swap(cellNear_);
   cellNear_.shrink_to_fit();
 }
 
@@ -66,7 +66,7 @@ std::uint64_t NEndIndex::keyOf(float x, float y, std::uint32_t group) const {
 // Sorts the ends by cell (group, column, row), then by coordinates, in place: the cells are
 // ranked densely, the ranks spread over 2^16 bins by their top bits (an in-place counting
 // sort), and each bin is sorted on its own.
-void NEndIndex::sortEnds(std::vector<End>& ends) const {
+void NEndIndex::sortEnds(NBigVector<End>& ends) const {
   if (ends.empty()) return;
   std::uint64_t c0 = Mask, c1 = 0, r0 = Mask, r1 = 0, g0 = 255, g1 = 0;
   for (End& e : ends) {
@@ -109,7 +109,7 @@ void NEndIndex::sortEnds(std::vector<End>& ends) const {
 }
 
 // Cells are runs of one rank; within a cell, buckets of equal coordinates.
-void NEndIndex::addBuckets(const std::vector<End>& ends) {
+void NEndIndex::addBuckets(const NBigVector<End>& ends) {
   ends_.reserve(ends.size());
   for (std::size_t run = 0; run < ends.size();) {
     std::size_t end = run;

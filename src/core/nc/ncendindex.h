@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "store/nbigvector.h"
+
 class NEndIndex {
  public:
   static constexpr std::int32_t None = -1;
@@ -34,7 +36,7 @@ class NEndIndex {
 
   // ids: elements 0..count-1 (positions equal ids at the start). With a tolerance that is not
   // positive (or not a number) nothing ever meets. The ends are sorted in place and dropped.
-  NEndIndex(std::vector<End>&& ends, int count, float tol);
+  NEndIndex(NBigVector<End>&& ends, int count, float tol);
 
   // The lowest position of an element in group with an end within tol of (x, y) (both
   // coordinates strictly within, as the tolerant comparison says); None when there is none.
@@ -70,8 +72,8 @@ class NEndIndex {
   };
 
   std::uint64_t keyOf(float x, float y, std::uint32_t group) const;
-  void sortEnds(std::vector<End>& ends) const;
-  void addBuckets(const std::vector<End>& ends);
+  void sortEnds(NBigVector<End>& ends) const;
+  void addBuckets(const NBigVector<End>& ends);
   void linkNeighbours();
   void linkBuckets();
   std::int32_t bucketLowest(std::uint32_t b) const;
@@ -81,14 +83,14 @@ class NEndIndex {
   float tol_;
   bool meets_;    // false when nothing can meet
   double inv_;    // 1 / cell width
-  std::vector<Item> items_;               // by element id
-  std::vector<std::uint32_t> ends_;       // id2 of the ends, bucket by bucket
-  std::vector<Bucket> buckets_;           // cell by cell, and one more that ends the last
-  std::vector<std::uint64_t> cellKey_;    // group, column and row of each cell, ascending
-  std::vector<std::uint32_t> cellFirst_;  // first bucket of each cell; one more at the end
-  std::vector<std::uint32_t> cellNearFirst_;  // neighbours of each cell that hold ends
-  std::vector<std::uint32_t> cellNear_;
-  std::vector<std::uint32_t> near_;
+  NBigVector<Item> items_;               // by element id
+  NBigVector<std::uint32_t> ends_;       // id2 of the ends, bucket by bucket
+  NBigVector<Bucket> buckets_;           // cell by cell, and one more that ends the last
+  NBigVector<std::uint64_t> cellKey_;    // group, column and row of each cell, ascending
+  NBigVector<std::uint32_t> cellFirst_;  // first bucket of each cell; one more at the end
+  NBigVector<std::uint32_t> cellNearFirst_;  // neighbours of each cell that hold ends
+  NBigVector<std::uint32_t> cellNear_;
+  NBigVector<std::uint32_t> near_;
   // (position << 32 | id), smallest on top; mutable: stale entries are dropped when asked.
   mutable std::vector<std::vector<std::uint64_t>> heaps_;
 };

@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t LeafSize = 8;
 }
 
-NEntryTree::NEntryTree(std::vector<Point> points, bool live) : points_(std::move(points)) {
+NEntryTree::NEntryTree(NBigVector<Point> points, bool live) : points_(std::move(points)) {
   const std::uint32_t n = static_cast<std::uint32_t>(points_.size());
   live_.assign(n, live ? 1 : 0);
   leafOf_.assign(n, -1);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "store/nbigvector.h"
+
 class NEntryTree {
  public:
   struct Point {
@@ -19,7 +21,7 @@ class NEntryTree {
 
   // Every point starts live or not as `live` says. The tree keeps the points in an order of its
   // own: slots 0 .. size() - 1 name them from then on (point(slot).key says which is which).
-  NEntryTree(std::vector<Point> points, bool live);
+  NEntryTree(NBigVector<Point> points, bool live);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(points_.size()); }
   const Point& point(std::uint32_t slot) const { return points_[slot]; }
@@ -40,8 +42,8 @@ class NEntryTree {
   std::int32_t build(std::uint32_t lo, std::uint32_t hi, std::int32_t parent);
   float boxDistance(const Node& n, float px, float py) const;
 
-  std::vector<Point> points_;
-  std::vector<std::uint8_t> live_;
-  std::vector<std::int32_t> leafOf_;
-  std::vector<Node> nodes_;
+  NBigVector<Point> points_;
+  NBigVector<std::uint8_t> live_;
+  NBigVector<std::int32_t> leafOf_;
+  NBigVector<Node> nodes_;
 };

@@ -187,8 +187,8 @@ class Chainer {
   // along the cycles of the permutation; the undo step numbers stay with their slots.
   void apply(NGraphic& g) {
     const std::size_t n = static_cast<std::size_t>(count_);
-    std::vector<std::uint8_t> done(n, 0);
-    std::vector<std::uint16_t> unums(n);
+    NBigVector<std::uint8_t> done(n, 0);
+    NBigVector<std::uint16_t> unums(n);
     for (std::size_t i = 0; i < n; ++i) {
       const NElement& e = g.el(static_cast<int>(i));
       unums[i] = static_cast<std::uint16_t>(e.unumD << 8 | e.unumC);
@@ -235,8 +235,8 @@ class Chainer {
   const Elem& at(int p) const { return elems_[static_cast<std::size_t>(idAt_[static_cast<std::size_t>(p)])]; }
   std::uint8_t layerOf(std::int32_t id) const { return elems_[static_cast<std::size_t>(id)].layer; }
 
-  static std::vector<NEndIndex::End> ends(const NGraphic& g, bool byLayer, int count) {
-    std::vector<NEndIndex::End> out;
+  static NBigVector<NEndIndex::End> ends(const NGraphic& g, bool byLayer, int count) {
+    NBigVector<NEndIndex::End> out;
     out.reserve(2 * static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const NElement& e = g.el(i);
@@ -254,8 +254,8 @@ class Chainer {
   int count_;
   NEndIndex index_;
   Seeds seeds_;
-  std::vector<std::int32_t> idAt_;  // id of the element at each position
-  std::vector<Elem> elems_;         // by id
+  NBigVector<std::int32_t> idAt_;  // id of the element at each position
+  NBigVector<Elem> elems_;         // by id
 };
 
 }  // namespace

@@ -33,9 +33,9 @@ bool orderable(const NGraphic& g) {
 
 // The new order that a pass builds: elements taken one by one, each maybe reversed.
 struct Order {
-  std::vector<std::int32_t> index;
-  std::vector<std::uint8_t> reversed;
-  std::vector<std::uint8_t> taken;  // per element of the array
+  NBigVector<std::int32_t> index;
+  NBigVector<std::uint8_t> reversed;
+  NBigVector<std::uint8_t> taken;  // per element of the array
 
   // Room for count elements; false (reported as the reference passes do) without memory.
   bool reserve(NEnv& env, int count, const char* function) {
@@ -128,8 +128,8 @@ struct Order {
 // the reference scan. Points go to the tree of group(e) (-1: none).
 struct Entries {
   std::vector<std::unique_ptr<NEntryTree>> trees;
-  std::vector<std::uint32_t> forward, backward;  // slot of each element's entry, or NoSlot
-  std::vector<std::int32_t> group;               // tree of each element, or -1
+  NBigVector<std::uint32_t> forward, backward;  // slot of each element's entry, or NoSlot
+  NBigVector<std::int32_t> group;               // tree of each element, or -1
 
   template <class GroupOf>
   Entries(const NGraphic& g, std::size_t groups, bool live, GroupOf groupOf) : trees(groups) {
@@ -137,7 +137,7 @@ struct Entries {
     forward.assign(static_cast<std::size_t>(count), NoSlot);
     backward.assign(static_cast<std::size_t>(count), NoSlot);
     group.assign(static_cast<std::size_t>(count), -1);
-    std::vector<std::vector<NEntryTree::Point>> points(groups);
+    std::vector<NBigVector<NEntryTree::Point>> points(groups);
     for (int i = 0; i < count; ++i) {
       const NElement& e = g.el(i);
       if (!(e.flags & VISIBLE) || !(e.flags & (CONTBEG | CONTEND))) continue;
