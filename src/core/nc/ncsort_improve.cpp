@@ -291,7 +291,7 @@ class Search {
   // A move that shortens the travel by less than this (mm) is no gain: rounding cannot cycle.
   static constexpr double Gain = 1e-4;
   // Moves shift at most this many units of the sequence.
-  static constexpr int MaxSpan = 50000;
+  static constexpr int MaxSpan = 200000;
   // With Sorting c, reversed runs are checked pair by pair up to this length.
   static constexpr int MaxNestedRun = 64;
   // With Sorting c, a run moves past at most this many units (each pair is checked).
