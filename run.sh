@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the workstation and starts it, opening FILE when given.
 set -euo pipefail
+# The file is named relative to where run.sh was started, not to the source folder.
+file=()
+if [ $# -gt 0 ]; then file=("$(realpath -- "$1")"); fi
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
@@ -11,12 +14,4 @@ export CCACHE_NODIRECT=1
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
-app=build/release/bin/millvane
-if [ ! -x "$app" ]; then
-  echo "The workstation is not built yet; the command line is: build/release/bin/millvane-cli --help"
-  exit 0
-fi
-if [ $# -gt 0 ]; then
-  exec "$app" "$(realpath "$1")"
-fi
-exec "$app"
+exec build/release/bin/millvane "${file[@]}"
