@@ -38,7 +38,7 @@ def cuts(path):
     run = subprocess.run(["rs274", "-g", path], capture_output=True, text=True)
     text = run.stdout + run.stderr
     bad = [l for l in text.splitlines() if l.strip() and l.strip() != "executing"
-           and not re.match(r"^\s+\d+ N", l)]
+           and not re.match(r"^\s*\d+ N", l)]
     if run.returncode != 0 or bad:
         sys.exit("rs274 refused %s (exit %d):\n%s" % (path, run.returncode, "\n".join(bad)))
     pos, feed, out = [0.0, 0.0, 0.0], 0.0, []
