@@ -183,30 +183,11 @@ class Chainer {
   }
   void mark(int p, std::uint32_t bits) { at(p).marks |= static_cast<std::uint8_t>(bits >> 21); }
 
-  // Puts the records where the model says, turned and marked as it says. The records move
-  // along the cycles of the permutation; the undo step numbers stay with their slots.
+  // Puts the records where the model says, turned and marked as it says; the undo step
+  // numbers stay with their slots.
   void apply(NGraphic& g) {
     const std::size_t n = static_cast<std::size_t>(count_);
-    NBigVector<std::uint8_t> done(n, 0);
-    NBigVector<std::uint16_t> unums(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const NElement& e = g.el(static_cast<int>(i));
-      unums[i] = static_cast<std::uint16_t>(e.unumD << 8 | e.unumC);
-    }
-    for (std::size_t startSlot = 0; startSlot < n; ++startSlot) {
-      if (done[startSlot]) continue;
-      NElement held = std::move(g.el(static_cast<int>(startSlot)));
-      for (std::size_t slot = startSlot;;) {
-        done[slot] = 1;
-        const std::size_t from = static_cast<std::size_t>(idAt_[slot]);
-        if (from == startSlot) {
-          g.el(static_cast<int>(slot)) = std::move(held);
-          break;
-        }
-        g.el(static_cast<int>(slot)) = std::move(g.el(static_cast<int>(from)));
-        slot = from;
-      }
-    }
+    ncsort::moveRecords(g, idAt_.data(), n);
     for (std::size_t i = 0; i < n; ++i) {
       NElement& e = g.el(static_cast<int>(i));
       const Elem& m = elems_[static_cast<std::size_t>(idAt_[i])];
@@ -215,8 +196,6 @@ class Chainer {
         e.flags |= CONV | (static_cast<std::uint32_t>(m.marks) << 21);
         e.Contour = m.contour;
       }
-      e.unumD = static_cast<std::uint8_t>(unums[i] >> 8);
-      e.unumC = static_cast<std::uint8_t>(unums[i] & 0xff);
     }
   }
 

@@ -83,41 +83,16 @@ struct Order {
   }
 
   // Puts the elements over the array in the new order, the untaken ones after them in their
-  // order; the undo step numbers stay with their slots, CONV is cleared. The records move along
-  // the cycles of the permutation, so no second array is needed.
+  // order; the undo step numbers stay with their slots, CONV is cleared.
   void apply(NGraphic& g) {
     const std::size_t count = static_cast<std::size_t>(std::max(g.elCount, 0));
     for (std::size_t i = 0; i < count; ++i)
       if (!taken[i]) index.push_back(static_cast<std::int32_t>(i));
     reversed.resize(count, 0);
-    std::vector<std::uint16_t> unums(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const NElement& e = g.el(static_cast<int>(i));
-      unums[i] = static_cast<std::uint16_t>(e.unumD << 8 | e.unumC);
-    }
-    // taken[] now marks the slots already filled.
-    std::fill(taken.begin(), taken.end(), 0);
-    for (std::size_t start = 0; start < count; ++start) {
-      if (taken[start]) continue;
-      NElement held = std::move(g.el(static_cast<int>(start)));
-      std::size_t slot = start;
-      for (;;) {
-        taken[slot] = 1;
-        const std::size_t from = static_cast<std::size_t>(index[slot]);
-        if (from == start) {
-          g.el(static_cast<int>(slot)) = std::move(held);
-          break;
-        }
-        g.el(static_cast<int>(slot)) = std::move(g.el(static_cast<int>(from)));
-        slot = from;
-      }
-    }
+    ncsort::moveRecords(g, index.data(), count);
     for (std::size_t i = 0; i < count; ++i) {
       NElement& e = g.el(static_cast<int>(i));
       if (reversed[i]) e.reverse();
-      e.graphic = &g;
-      e.unumD = static_cast<std::uint8_t>(unums[i] >> 8);
-      e.unumC = static_cast<std::uint8_t>(unums[i] & 0xff);
       e.flags &= ~CONV;
     }
   }

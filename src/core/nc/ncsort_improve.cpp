@@ -492,34 +492,9 @@ class Search {
 // Moves the records so that slot s receives the record of slot from[s], reversed when flip[s];
 // the undo step numbers stay with their slots.
 void permute(NGraphic& g, const std::vector<std::int32_t>& from, const std::vector<std::uint8_t>& flip) {
-  const std::size_t n = from.size();
-  std::vector<std::uint16_t> unums(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const NElement& e = g.el(static_cast<int>(i));
-    unums[i] = static_cast<std::uint16_t>(e.unumD << 8 | e.unumC);
-  }
-  std::vector<std::uint8_t> done(n, 0);
-  for (std::size_t s0 = 0; s0 < n; ++s0) {
-    if (done[s0]) continue;
-    NElement held = std::move(g.el(static_cast<int>(s0)));
-    for (std::size_t s = s0;;) {
-      done[s] = 1;
-      const std::size_t f = static_cast<std::size_t>(from[s]);
-      if (f == s0) {
-        g.el(static_cast<int>(s)) = std::move(held);
-        break;
-      }
-      g.el(static_cast<int>(s)) = std::move(g.el(static_cast<int>(f)));
-      s = f;
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    NElement& e = g.el(static_cast<int>(i));
-    if (flip[i]) e.reverse();
-    e.graphic = &g;
-    e.unumD = static_cast<std::uint8_t>(unums[i] >> 8);
-    e.unumC = static_cast<std::uint8_t>(unums[i] & 0xff);
-  }
+  ncsort::moveRecords(g, from.data(), from.size());
+  for (std::size_t i = 0; i < from.size(); ++i)
+    if (flip[i]) g.el(static_cast<int>(i)).reverse();
 }
 
 // Appends the elements of u in the order and sense chosen for it.

@@ -7,6 +7,7 @@
 #include "nc/nncorder.h"
 #include "port/nport.h"
 #include "settings/nenv.h"
+#include "store/nbigvector.h"
 #include "store/ngraphic.h"
 #include "store/nmath.h"
 
@@ -65,6 +66,39 @@ inline void reverseRange(NGraphic& g, int first, int last) {
       g.el(j).reverse();
     }
     g.el(k).reverse();
+  }
+}
+
+// Moves the records so that slot s receives the record of slot from[s] (from: a permutation of
+// 0..n-1); the undo step numbers stay with their slots. The records move along the cycles of the
+// permutation, so no second array of records is needed.
+template <class Index>
+void moveRecords(NGraphic& g, const Index* from, std::size_t n) {
+  NBigVector<std::uint16_t> unums(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const NElement& e = g.el(static_cast<int>(i));
+    unums[i] = static_cast<std::uint16_t>(e.unumD << 8 | e.unumC);
+  }
+  NBigVector<std::uint8_t> done(n, 0);
+  for (std::size_t first = 0; first < n; ++first) {
+    if (done[first]) continue;
+    NElement held = std::move(g.el(static_cast<int>(first)));
+    for (std::size_t slot = first;;) {
+      done[slot] = 1;
+      const std::size_t source = static_cast<std::size_t>(from[slot]);
+      if (source == first) {
+        g.el(static_cast<int>(slot)) = std::move(held);
+        break;
+      }
+      g.el(static_cast<int>(slot)) = std::move(g.el(static_cast<int>(source)));
+      slot = source;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    NElement& e = g.el(static_cast<int>(i));
+    e.graphic = &g;
+    e.unumD = static_cast<std::uint8_t>(unums[i] >> 8);
+    e.unumC = static_cast<std::uint8_t>(unums[i] & 0xff);
   }
 }
 
