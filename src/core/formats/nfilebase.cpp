@@ -1,5 +1,7 @@
 #include "formats/nfilebase.h"
 
+#include "formats/nelementsink.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -164,6 +166,23 @@ bool NFileBase::LoadBytes(std::string_view bytes) {
   length_ = loaded_ = bytes.size();
   position_ = 0;
   return true;
+}
+
+bool NFileBase::loadFileFor(const std::string& name, NGraphic& g) {
+  Clear();
+  SetFileName(name);
+  graphic = &g;
+  if (LoadBuffer(-1)) return true;
+  emptyStore(g);
+  return false;
+}
+
+bool NFileBase::loadBytesFor(std::string_view bytes, NGraphic& g) {
+  Clear();
+  graphic = &g;
+  if (LoadBytes(bytes)) return true;
+  emptyStore(g);
+  return false;
 }
 
 void NFileBase::Separate(char c1, char c2, char c3, char c4) {

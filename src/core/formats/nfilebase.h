@@ -39,6 +39,11 @@ class NFileBase {
   const std::string& loadError() const { return loadError_; }
   // The in-memory entry point: the buffer holds a copy of the bytes, as if read from a file.
   bool LoadBytes(std::string_view bytes);
+  // The start of a reader's ReadFile and ReadBytes: a fresh buffer holding the file (or the
+  // bytes) for the store g. False, with the store left empty and usable, when they cannot be
+  // loaded.
+  bool loadFileFor(const std::string& name, NGraphic& g);
+  bool loadBytesFor(std::string_view bytes, NGraphic& g);
   // Every byte equal to one of the four becomes NUL.
   void Separate(char c1, char c2, char c3, char c4);
   // Separate(c1, c2, NUL, NUL) and NextLine fused: separates only the bytes it walks over, so a

@@ -63,24 +63,11 @@ double pow10(int n) { return std::pow(10.0, n); }
 }  // namespace
 
 bool NGer::ReadFile(const std::string& name, NGraphic& g) {
-  Clear();
-  SetFileName(name);
-  graphic = &g;
-  if (!LoadBuffer(-1)) {
-    emptyStore(g);
-    return false;
-  }
-  return readLoaded(g);
+  return loadFileFor(name, g) && readLoaded(g);
 }
 
 bool NGer::ReadBytes(std::string_view bytes, NGraphic& g) {
-  Clear();
-  graphic = &g;
-  if (!LoadBytes(bytes)) {
-    emptyStore(g);
-    return false;
-  }
-  return readLoaded(g);
+  return loadBytesFor(bytes, g) && readLoaded(g);
 }
 
 bool NGer::readLoaded(NGraphic& g) {

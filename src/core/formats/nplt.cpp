@@ -48,25 +48,12 @@ std::vector<double> pltNumbers(std::string_view s, std::size_t max) {
 }
 
 bool NPlt::ReadFile(const std::string& name, NGraphic& g) {
-  Clear();
-  SetFileName(name);
-  graphic = &g;
   env().ini.logText("Read file in buffer");
-  if (!LoadBuffer(-1)) {
-    emptyStore(g);
-    return false;
-  }
-  return readLoaded(g);
+  return loadFileFor(name, g) && readLoaded(g);
 }
 
 bool NPlt::ReadBytes(std::string_view bytes, NGraphic& g) {
-  Clear();
-  graphic = &g;
-  if (!LoadBytes(bytes)) {
-    emptyStore(g);
-    return false;
-  }
-  return readLoaded(g);
+  return loadBytesFor(bytes, g) && readLoaded(g);
 }
 
 bool NPlt::readLoaded(NGraphic& g) {

@@ -46,24 +46,11 @@ std::string txtFileText(std::string_view latin1) {
 }
 
 bool NTxt::ReadFile(const std::string& name, NGraphic& g) {
-  Clear();
-  SetFileName(name);
-  graphic = &g;
-  if (!LoadBuffer(-1)) {
-    emptyStore(g);
-    return false;
-  }
-  return readLoaded(g);
+  return loadFileFor(name, g) && readLoaded(g);
 }
 
 bool NTxt::ReadBytes(std::string_view bytes, NGraphic& g) {
-  Clear();
-  graphic = &g;
-  if (!LoadBytes(bytes)) {
-    emptyStore(g);
-    return false;
-  }
-  return readLoaded(g);
+  return loadBytesFor(bytes, g) && readLoaded(g);
 }
 
 bool NTxt::readLoaded(NGraphic& g) {

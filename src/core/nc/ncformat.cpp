@@ -10,8 +10,8 @@ namespace {
 
 enum Length { LenNone, LenH, LenHH, LenL, LenLL, LenBigL };
 
-// One parsed conversion specification.
-struct Spec {
+// One parsed printf conversion.
+struct Conversion {
   bool minus = false, plus = false, space = false, hash = false, zero = false;
   int width = -1;
   int prec = -1;
@@ -37,9 +37,9 @@ bool readField(std::string_view f, std::size_t& i, int& out) {
   return true;
 }
 
-// Parses the specification that starts behind a '%' at index i (not "%%"). On success i is on
+// Parses the conversion that starts behind a '%' at index i (not "%%"). On success i is on
 // the conversion character.
-bool parseSpec(std::string_view f, std::size_t& i, Spec& s, std::string* why) {
+bool parseConversion(std::string_view f, std::size_t& i, Conversion& s, std::string* why) {
   for (; i < f.size(); ++i) {
     char c = f[i];
     if (c == '-') s.minus = true;
@@ -84,7 +84,7 @@ void pad(std::string& out, int n, char c) {
 }
 
 // sign + prefix + body, padded to the width; zeros go between prefix and body.
-void emit(std::string& out, const Spec& s, std::string_view sign, std::string_view prefix,
+void emit(std::string& out, const Conversion& s, std::string_view sign, std::string_view prefix,
           std::string_view body, bool zeroPad) {
   int len = static_cast<int>(sign.size() + prefix.size() + body.size());
   int fill = s.width > len ? s.width - len : 0;
@@ -96,7 +96,7 @@ void emit(std::string& out, const Spec& s, std::string_view sign, std::string_vi
   if (s.minus) pad(out, fill, ' ');
 }
 
-void formatInt(std::string& out, const Spec& s, long long v) {
+void formatInt(std::string& out, const Conversion& s, long long v) {
   bool isSigned = s.conv == 'd' || s.conv == 'i';
   bool neg = false;
   unsigned long long u = 0;
@@ -160,7 +160,7 @@ void ensurePoint(std::string& body, char expChar) {
   if (mant.find('.') == std::string_view::npos) body.insert(e == std::string::npos ? body.size() : e, ".");
 }
 
-std::string generalBody(double a, const Spec& s) {
+std::string generalBody(double a, const Conversion& s) {
   int p = s.prec < 0 ? 6 : s.prec == 0 ? 1 : s.prec;
   int x = 0;
   if (a != 0.0) {
@@ -174,7 +174,7 @@ std::string generalBody(double a, const Spec& s) {
   return body;
 }
 
-void formatFloat(std::string& out, const Spec& s, double v) {
+void formatFloat(std::string& out, const Conversion& s, double v) {
   bool upper = s.conv == 'F' || s.conv == 'E' || s.conv == 'G' || s.conv == 'A';
   bool neg = std::signbit(v);
   double a = std::fabs(v);
@@ -220,8 +220,8 @@ bool ncFormatFits(std::string_view fmt, NcArg kind, std::string* why) {
     if (fmt[i] != '%') continue;
     ++i;
     if (i < fmt.size() && fmt[i] == '%') continue;
-    Spec s;
-    if (!parseSpec(fmt, i, s, why)) return false;
+    Conversion s;
+    if (!parseConversion(fmt, i, s, why)) return false;
     ++conversions;
     if (kind == NcArg::None) {
       if (why) *why = "a conversion without a value word";
@@ -253,8 +253,8 @@ void ncFormatAppend(std::string& out, std::string_view fmt, NcArg kind, long lon
       out += '%';
       continue;
     }
-    Spec s;
-    bool ok = parseSpec(fmt, k, s, nullptr);
+    Conversion s;
+    bool ok = parseConversion(fmt, k, s, nullptr);
     assert(ok && kind != NcArg::None);
     (void)ok;
     if (isIntConv(s.conv)) formatInt(out, s, i);
@@ -263,7 +263,7 @@ void ncFormatAppend(std::string& out, std::string_view fmt, NcArg kind, long lon
 }
 
 std::string ncFixed(double x, int decimals) {
-  Spec s;
+  Conversion s;
   s.conv = 'f';
   s.prec = std::clamp(decimals, 0, NcFormatMaxField);
   std::string out;

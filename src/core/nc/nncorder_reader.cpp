@@ -487,24 +487,11 @@ bool NNcOrder::readLoaded(NGraphic& store) {
 }
 
 bool NNcOrder::ReadFile(const std::string& path, NGraphic& store) {
-  Clear();
-  SetFileName(path);
-  graphic = &store;
   extension = ncUpperExtension(path);
-  if (!LoadBuffer()) {
-    emptyStore(store);
-    return false;
-  }
-  return readLoaded(store);
+  return loadFileFor(path, store) && readLoaded(store);
 }
 
 bool NNcOrder::ReadBytes(std::string_view bytes, std::string_view ext, NGraphic& store) {
-  Clear();
-  graphic = &store;
   extension = ncUpperExtension(std::string(".") + std::string(ext));
-  if (!LoadBytes(bytes)) {
-    emptyStore(store);
-    return false;
-  }
-  return readLoaded(store);
+  return loadBytesFor(bytes, store) && readLoaded(store);
 }
