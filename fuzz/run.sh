@@ -30,8 +30,12 @@ for n in "${names[@]}"; do
   dict=()
   if [ -f "fuzz/$n.dict" ]; then dict=(-dict="fuzz/$n.dict"); fi
   echo "== fuzz_$n for ${seconds}s"
+  seeds=("fuzz/corpus/$n")
+  if [ -f "fuzz/$n.seeds" ]; then
+    while read -r folder; do [ -n "$folder" ] && seeds+=("$folder"); done < "fuzz/$n.seeds"
+  fi
   nice -n 10 "build/fuzz/bin/fuzz_$n" -max_total_time="$seconds" -timeout=20 \
-    -artifact_prefix="$crashes/" -print_final_stats=1 "${dict[@]}" "$fresh" "fuzz/corpus/$n" \
+    -artifact_prefix="$crashes/" -print_final_stats=1 "${dict[@]}" "$fresh" "${seeds[@]}" \
     || { echo "fuzz_$n found a problem: see $crashes/"; status=1; }
 done
 exit $status

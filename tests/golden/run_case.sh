@@ -8,16 +8,26 @@
 #   expected         what the command must print on standard output
 #   expected.NAME    optional: the file NAME that the command must write
 #   exit             optional: the exit code the command must give (default 0)
+#   data             optional: fixtures of tests/data to copy into the working folder, one path
+#                    (relative to tests/data) a line, so that a fixture is not kept twice
 #   inputs           any other file
 # On a mismatch the actual output is written beside the expected one (actual, actual.NAME);
 # tests/golden/accept.sh takes it over.
 set -u
 cli=$1 home=$2 case=$3 work=$4
+data=$(cd "$(dirname "$0")/../data" && pwd)
 
 rm -rf "$work"
 mkdir -p "$work"
 cp -R "$case"/. "$work"/
-rm -f "$work"/expected "$work"/expected.* "$work"/actual "$work"/actual.* "$work"/cmd "$work"/exit
+rm -f "$work"/expected "$work"/expected.* "$work"/actual "$work"/actual.* "$work"/cmd "$work"/exit \
+  "$work"/data
+if [ -f "$case/data" ]; then
+  while read -r fixture; do
+    [ -n "$fixture" ] || continue
+    cp "$data/$fixture" "$work"/ || { echo "missing fixture tests/data/$fixture"; exit 1; }
+  done < "$case/data"
+fi
 
 read -r -a args < "$case/cmd"
 want_exit=0
