@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "describe_store.h"
 #include "formats/nger.h"
+#include "readcases.h"
 #include "store/ngraphic.h"
 #include "testhome.h"
 
@@ -14,28 +14,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct GerRead {
-  TestEnv t;
-  NGraphic g{t.env};
-  NGer ger{t.env};
-  bool read(std::string_view bytes) { return ger.ReadBytes(bytes, g); }
-};
+using GerRead = ReaderOnStore<NGer>;
 
-struct Case {
-  const char* name;
-  const char* input;
-  Lines want;
-};
-
-void runCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GerRead r;
-    ASSERT_TRUE(r.read(c.input));
-    EXPECT_EQ(describe(r.g), c.want);
-    EXPECT_TRUE(storeUsable(r.g));
-  }
-}
+void runCases(const std::vector<ReadCase>& cases) { expectReads<NGer>(cases); }
 
 TEST(Ger, TracesInTheFixedFormat) {
   runCases({
@@ -139,9 +120,9 @@ TEST(Ger, MacrosAreNeitherShapesNorCoordinates) {
 
 TEST(Ger, BoardFixtureGrowsBeyondTheCount) {
   GerRead r;
-  ASSERT_TRUE(r.ger.ReadFile(MILLVANE_TEST_DATA "/formats/board_mm.gbr", r.g));
+  ASSERT_TRUE(r.reader.ReadFile(MILLVANE_TEST_DATA "/formats/board_mm.gbr", r.g));
   // 9 coordinate lines sized the array; the pads add more, and no element is overwritten.
-  EXPECT_EQ(r.ger.count, 9u);
+  EXPECT_EQ(r.reader.count, 9u);
   EXPECT_EQ(describe(r.g),
             (Lines{"LINE 0 0 20 0 @default", "LINE 20 0 20 10 @default",
                    "ARC 10 10 10 0 90 @default", "LINE 10 20 0 10 @default",
@@ -171,7 +152,7 @@ TEST(Ger, ManyFlashesKeepEveryElement) {
 
 TEST(Ger, InchFixtureWithoutFormatStatement) {
   GerRead r;
-  ASSERT_TRUE(r.ger.ReadFile(MILLVANE_TEST_DATA "/formats/outline_inch.ger", r.g));
+  ASSERT_TRUE(r.reader.ReadFile(MILLVANE_TEST_DATA "/formats/outline_inch.ger", r.g));
   Lines d = describe(r.g);
   ASSERT_EQ(d.size(), 6u);
   EXPECT_EQ(d[0], "LINE 0 0 25.4 0 @default");
@@ -240,13 +221,13 @@ TEST(Ger, BadInputLeavesAUsableStore) {
 TEST(Ger, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {
   GerRead r;
   ASSERT_TRUE(r.read("X0Y0D02*\nX1D01*"));
-  EXPECT_FALSE(r.ger.ReadFile(r.t.home.file("missing.gbr"), r.g));
+  EXPECT_FALSE(r.reader.ReadFile(r.t.home.file("missing.gbr"), r.g));
   EXPECT_EQ(r.g.elCount, 0);
-  EXPECT_FALSE(r.ger.ReadFile(r.t.home.path(), r.g));
+  EXPECT_FALSE(r.reader.ReadFile(r.t.home.path(), r.g));
   if (geteuid() != 0) {  // root reads every file
     r.t.home.write("locked.gbr", "X0Y0D02*\nX1D01*");
     ASSERT_EQ(chmod(r.t.home.file("locked.gbr").c_str(), 0), 0);
-    EXPECT_FALSE(r.ger.ReadFile(r.t.home.file("locked.gbr"), r.g));
+    EXPECT_FALSE(r.reader.ReadFile(r.t.home.file("locked.gbr"), r.g));
     EXPECT_EQ(r.g.elCount, 0);
   }
   EXPECT_EQ(r.g.elCount, 0);
@@ -265,7 +246,7 @@ TEST(Ger, LogsCountAndElements) {
 TEST(Ger, EachReadStartsAfresh) {
   GerRead r;
   ASSERT_TRUE(r.read("%MOIN*%\n%FSLAX46Y46*%\n%ADD10C,1*%\nD10*\nX0Y0D01*"));
-  EXPECT_TRUE(r.ger.exposure);
+  EXPECT_TRUE(r.reader.exposure);
   // No unit, format, aperture or exposure carries over into the next read.
   ASSERT_TRUE(r.read("X0Y0D03*\nX10000Y0*\nX20000Y0*"));
   EXPECT_EQ(describe(r.g), (Lines{}));

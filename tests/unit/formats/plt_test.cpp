@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "describe_store.h"
 #include "formats/nplt.h"
+#include "readcases.h"
 #include "store/ngraphic.h"
 #include "testhome.h"
 
@@ -14,28 +14,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct PltRead {
-  TestEnv t;
-  NGraphic g{t.env};
-  NPlt plt{t.env};
-  bool read(std::string_view bytes) { return plt.ReadBytes(bytes, g); }
-};
+using PltRead = ReaderOnStore<NPlt>;
 
-struct Case {
-  const char* name;
-  const char* input;
-  Lines want;
-};
-
-void runCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PltRead r;
-    ASSERT_TRUE(r.read(c.input));
-    EXPECT_EQ(describe(r.g), c.want);
-    EXPECT_TRUE(storeUsable(r.g));
-  }
-}
+void runCases(const std::vector<ReadCase>& cases) { expectReads<NPlt>(cases); }
 
 TEST(Plt, PenCommands) {
   runCases({
@@ -132,7 +113,7 @@ TEST(Plt, CountCoversEveryElement) {
 
 TEST(Plt, ReadFileFixtureWithProgressAndCursor) {
   PltRead r;
-  ASSERT_TRUE(r.plt.ReadFile(MILLVANE_TEST_DATA "/formats/square_pens.plt", r.g));
+  ASSERT_TRUE(r.reader.ReadFile(MILLVANE_TEST_DATA "/formats/square_pens.plt", r.g));
   EXPECT_EQ(describe(r.g),
             (Lines{"LINE 0 0 50 0 @1", "LINE 50 0 50 50 @1", "LINE 50 50 0 50 @1",
                    "LINE 0 50 0 0 @1", "ARC 25 25 10 0 180 @2", "CIRCLE 25 25 5 @2"}));
@@ -192,15 +173,15 @@ TEST(Plt, BadInputLeavesAUsableStore) {
 TEST(Plt, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {
   PltRead r;
   ASSERT_TRUE(r.read("PU0,0;PD1,1"));
-  EXPECT_FALSE(r.plt.ReadFile(r.t.home.file("missing.plt"), r.g));
+  EXPECT_FALSE(r.reader.ReadFile(r.t.home.file("missing.plt"), r.g));
   EXPECT_EQ(r.g.elCount, 0);
   EXPECT_EQ(r.g.countLayers(), 0);
   EXPECT_TRUE(storeUsable(r.g));
-  EXPECT_FALSE(r.plt.ReadFile(r.t.home.path(), r.g));
+  EXPECT_FALSE(r.reader.ReadFile(r.t.home.path(), r.g));
   if (geteuid() != 0) {  // root reads every file
     r.t.home.write("locked.plt", "X0Y0D02*\nX1D01*");
     ASSERT_EQ(chmod(r.t.home.file("locked.plt").c_str(), 0), 0);
-    EXPECT_FALSE(r.plt.ReadFile(r.t.home.file("locked.plt"), r.g));
+    EXPECT_FALSE(r.reader.ReadFile(r.t.home.file("locked.plt"), r.g));
     EXPECT_EQ(r.g.elCount, 0);
   }  // a folder
   EXPECT_EQ(r.g.elCount, 0);
@@ -219,7 +200,7 @@ TEST(Plt, LogsCountAndElements) {
 TEST(Plt, EachReadStartsWithThePenUpAtTheOrigin) {
   PltRead r;
   ASSERT_TRUE(r.read("SP4;PU7,7;PD"));
-  EXPECT_TRUE(r.plt.penDown);
+  EXPECT_TRUE(r.reader.penDown);
   ASSERT_TRUE(r.read("PA5,5;PD6,5"));
   EXPECT_EQ(describe(r.g), (Lines{"LINE 5 5 6 5 @default"}));
 }
