@@ -148,11 +148,7 @@ char NZoom::zoomWindow(int event) {
         camDrawn_ = false;
         secondX = cad.mouseX;
         secondY = cad.mouseY;
-        NView::zoomWindow(win_.store(), firstX, firstY, secondX, secondY, win_.width(),
-                          win_.height());
-        if (camLinkedAndShown())
-          NView::zoomWindow(camWin_->store(), firstX, firstY, secondX, secondY,
-                            camWin_->width(), camWin_->height());
+        zoomToRect();
         win_.Repaint();
         copyViewToCam();
       }
@@ -166,6 +162,14 @@ char NZoom::zoomWindow(int event) {
     case NEv::RightUp: return cancel();
     default: return NAns::Handled;
   }
+}
+
+// Both windows (the CAM window when it follows) show the rectangle first..second.
+void NZoom::zoomToRect() {
+  NView::zoomWindow(win_.store(), firstX, firstY, secondX, secondY, win_.width(), win_.height());
+  if (camLinkedAndShown())
+    NView::zoomWindow(camWin_->store(), firstX, firstY, secondX, secondY, camWin_->width(),
+                      camWin_->height());
 }
 
 void NZoom::panRectAtMouse() {
@@ -202,11 +206,7 @@ char NZoom::pan(int event) {
       if (state == 1 || state == 2) {
         drawnRect[0] = drawnRect[1] = drawnRect[2] = drawnRect[3] = -1;
         camDrawn_ = false;
-        NView::zoomWindow(win_.store(), firstX, firstY, secondX, secondY, win_.width(),
-                          win_.height());
-        if (camLinkedAndShown())
-          NView::zoomWindow(camWin_->store(), firstX, firstY, secondX, secondY,
-                            camWin_->width(), camWin_->height());
+        zoomToRect();
         win_.Repaint();
         if (camWin_) camWin_->Repaint();
         panRectAtMouse();

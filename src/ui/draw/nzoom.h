@@ -30,6 +30,7 @@ class NZoom : public NActionBase {
   void eraseRect();
   void eraseOther();
   void panRectAtMouse();
+  void zoomToRect();
   bool camLinkedAndShown() const;
 
   NDrawWin* camWin_ = nullptr;

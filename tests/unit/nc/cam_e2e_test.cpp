@@ -42,6 +42,16 @@ class CamEndToEnd : public ::testing::Test {
     args.insert(args.begin(), {"--home", home.path(), "cam", kDrawing, "-o", out});
     return runProgram(cliPath(), args, {{"MILLVANE_HOME", "", true}, {"LC_ALL", "de_DE.UTF-8"}});
   }
+  // Reads the written program back with the NC reader and compares it with the drawing.
+  void expectProgramTracesDrawing(const std::string& outlineLayer,
+                                  const std::string& pocketsLayer) {
+    NHeadlessLayerList layers;
+    NGraphic back(t.env, NGraphic::RoleCam);
+    back.setLayerList(&layers);
+    NNcOrder nc(t.env);
+    ASSERT_TRUE(nc.ReadFile(out, back));
+    expectSameGeometry(back, outlineLayer, pocketsLayer);
+  }
   // Every cut of the program read back, with the name of its layer, must be one element of the
   // drawing, and every element of the drawing must be cut once; depth[k] is the layer that the
   // cuts of drawing layer k lie on.
@@ -80,12 +90,7 @@ TEST_F(CamEndToEnd, GCodeGeneratorsTraceTheDrawing) {
     SCOPED_TRACE(generator);
     ProgramRun r = cam({"--generator", generator});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    NHeadlessLayerList layers;
-    NGraphic back(t.env, NGraphic::RoleCam);
-    back.setLayerList(&layers);
-    NNcOrder nc(t.env);
-    ASSERT_TRUE(nc.ReadFile(out, back));
-    expectSameGeometry(back, "Z-1.0", "Z-1.0");
+    expectProgramTracesDrawing("Z-1.0", "Z-1.0");
     // Inner contours first: the circle inside the square is cut before the square, the
     // outline last.
     std::string text = home.read("out.nc");
@@ -98,12 +103,7 @@ TEST_F(CamEndToEnd, LayersAreCutAtTheirOwnDepths) {
   ProgramRun r = cam({"--param", "l=yes", "--layer-param", "Outline:z=3", "--layer-param",
                       "Pockets:z=1.5", "--sorting", "l", "--direction", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  NHeadlessLayerList layers;
-  NGraphic back(t.env, NGraphic::RoleCam);
-  back.setLayerList(&layers);
-  NNcOrder nc(t.env);
-  ASSERT_TRUE(nc.ReadFile(out, back));
-  expectSameGeometry(back, "Z-3", "Z-1.5");
+  expectProgramTracesDrawing("Z-3", "Z-1.5");
   // By layers, in the order of the drawing's layer table: Outline before Pockets.
   std::string text = home.read("out.nc");
   EXPECT_LT(text.find("Z-3"), text.find("Z-1.5"));
@@ -112,12 +112,7 @@ TEST_F(CamEndToEnd, LayersAreCutAtTheirOwnDepths) {
 TEST_F(CamEndToEnd, ImprovedToolPathKeepsInsideBeforeOutside) {
   ProgramRun r = cam({"--generator", "iso", "--optimize", "improve", "--sorting", "c"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  NHeadlessLayerList layers;
-  NGraphic back(t.env, NGraphic::RoleCam);
-  back.setLayerList(&layers);
-  NNcOrder nc(t.env);
-  ASSERT_TRUE(nc.ReadFile(out, back));
-  expectSameGeometry(back, "Z-1.0", "Z-1.0");
+  expectProgramTracesDrawing("Z-1.0", "Z-1.0");
   std::string text = home.read("out.nc");
   EXPECT_LT(text.find("I-5.0"), text.find("X20.000"));
   EXPECT_LT(text.find("X20.000"), text.find("X120.000"));
