@@ -1,6 +1,7 @@
 #include "formats/nfilebase.h"
 
 #include "formats/nelementsink.h"
+#include "settings/nenv.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -183,6 +184,17 @@ bool NFileBase::loadBytesFor(std::string_view bytes, NGraphic& g) {
   if (LoadBytes(bytes)) return true;
   emptyStore(g);
   return false;
+}
+
+int NFileBase::finishCount(long long total, const char* format) {
+  const int result = total < 0 || total > 0x3FFFFFFF ? 0 : static_cast<int>(total);
+  count = static_cast<std::uint32_t>(result);
+  NIni& ini = env().ini;
+  ini.logText(std::string("Elements in ") + format + ":");
+  ini.logInt(result);
+  ini.logText("");
+  env().progress(25);
+  return result;
 }
 
 void NFileBase::Separate(char c1, char c2, char c3, char c4) {

@@ -44,6 +44,10 @@ class NFileBase {
   // loaded.
   bool loadFileFor(const std::string& name, NGraphic& g);
   bool loadBytesFor(std::string_view bytes, NGraphic& g);
+  // The end of a reader's counting pass: keeps the count in `count` (0 when it is beyond what one
+  // array of elements can hold, so the file cannot be read), logs it as "Elements in FORMAT:"
+  // and moves the progress bar to 25 %. Returns the count kept.
+  int finishCount(long long total, const char* format);
   // Every byte equal to one of the four becomes NUL.
   void Separate(char c1, char c2, char c3, char c4);
   // Separate(c1, c2, NUL, NUL) and NextLine fused: separates only the bytes it walks over, so a

@@ -110,13 +110,7 @@ int NGer::CountElements() {
             });
     }
   }
-  int result = total > 0x3FFFFFFF ? 0 : static_cast<int>(total);
-  count = static_cast<std::uint32_t>(result);
-  ini.logText("Elements in GER:");
-  ini.logInt(result);
-  ini.logText("");
-  env().progress(25);
-  return result;
+  return finishCount(total, "GER");
 }
 
 void NGer::CreateElements() {

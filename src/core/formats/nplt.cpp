@@ -103,14 +103,7 @@ int NPlt::CountElements() {
         total += static_cast<long long>(pltNumbers(cmd.substr(2)).size() / 2);
     }
   }
-  // The count sizes one array of elements; beyond what an int holds the file cannot be read.
-  int result = total > 0x3FFFFFFF ? 0 : static_cast<int>(total);
-  count = static_cast<std::uint32_t>(result);
-  ini.logText("Elements in HPGL:");
-  ini.logInt(result);
-  ini.logText("");
-  env().progress(25);
-  return result;
+  return finishCount(total, "HPGL");
 }
 
 void NPlt::CreateElements() {

@@ -406,12 +406,7 @@ std::uint32_t NNcOrder::CountNcElements() {
       }
     }
   }
-  env().progress(25);
-  env().ini.logText("Elements in NC:");
-  env().ini.logInt(n);
-  env().ini.logText("");
-  count = n;
-  return n;
+  return finishCount(n, "NC");
 }
 
 void NNcOrder::ReadNc() {
