@@ -1,18 +1,24 @@
-// The improved tool path on kinds of sheet drawing (see SheetKind), at 10 000, 100 000 and one
-// million elements: Improve/KIND[/SORTING]/ELEMENTS. Each case chains and orders the drawing
-// nearest first (Sorting n; job by layers; parts also inside out), then times ImprovePath alone.
-// Counters, rapid travel in metres:
+// The improved tool path on kinds of sheet drawing (SheetKind in sortdrawings.h).
+//
+// Improve/KIND[/SORTING]/ELEMENTS, at 10 000, 100 000 and one million elements: the drawing is
+// chained and ordered nearest first (Sorting n; the job by layers; the parts also inside out),
+// then ImprovePath alone is timed (Time and CPU). Counters, rapid travel in metres:
 //   greedy_m     the nearest-first order
 //   improved_m   after the improvement
 //   bound_m      a lower bound of every path the improvement may make (sortbound.h)
 //   tree_m       the bound's spanning tree without penalties, for comparison
-//   imp/greedy   improved over greedy (the goals: 0.75 at 10 000, 0.80 at 100 000, 0.85 at one
-//                million elements)
+//   imp/greedy   improved over greedy
 //   imp/bound    improved over the bound
-// Time and CPU are the improvement's alone. A filter picks cases, e.g.
-// --benchmark_filter='Improve/.*/10000$'.
+// The bound costs more time than the improvement (Boruvka trees, about a minute per case at
+// one million elements); pick cases with a filter, e.g. --benchmark_filter='Improve/.*/10000/'.
+//
+// Exact/KIND[/SORTING]: 200 tiny drawings of the kind (four to nine contours), which the
+// improvement solves exactly: opt/bound says how far the bound lies below the best path on such
+// drawings (a closed contour is entered and left at one vertex, which the bound does not know),
+// opt/greedy what the best order saves there.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "nc/ncsort.h"
@@ -31,24 +37,28 @@ struct Setup {
   NNcOrder nc{env};
   NGraphic source{env, NGraphic::RoleCad};
   NGraphic g{env, NGraphic::RoleCam};
+
+  // The greedy order of a drawing of the kind.
+  bool order(SheetKind kind, char sorting, std::uint32_t seed, int elements) {
+    makeSheetKind(source, kind, seed, elements);
+    nc.tolerance = 0.001f;
+    nc.optimization = true;
+    nc.sorting = sorting;
+    return SortGraphic(nc, source, g);
+  }
 };
 
 void improveCase(benchmark::State& state, SheetKind kind, char sorting, int elements) {
   for (auto _ : state) {
     state.PauseTiming();
     Setup s;
-    makeSheetKind(s.source, kind, 42, elements);
-    s.nc.tolerance = 0.001f;
-    s.nc.optimization = true;
-    s.nc.sorting = sorting;
-    if (!SortGraphic(s.nc, s.source, s.g)) state.SkipWithError("sort failed");
+    if (!s.order(kind, sorting, 42, elements)) state.SkipWithError("sort failed");
     const double greedy = RapidTravel(s.g);
     state.ResumeTiming();
     if (!ImprovePath(s.nc, s.g)) state.SkipWithError("improvement failed");
     state.PauseTiming();
     const double improved = RapidTravel(s.g);
-    const TravelBound bound =
-        travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', elements > 300000 ? 20 : 50);
+    const TravelBound bound = travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', elements > 300000 ? 20 : 50);
     state.counters["contours"] = static_cast<double>(bound.nodes);
     state.counters["greedy_m"] = greedy / 1000.0;
     state.counters["improved_m"] = improved / 1000.0;
@@ -60,6 +70,29 @@ void improveCase(benchmark::State& state, SheetKind kind, char sorting, int elem
   }
 }
 
+void exactCase(benchmark::State& state, SheetKind kind, char sorting) {
+  for (auto _ : state) {
+    double greedy = 0, optimum = 0, bound = 0;
+    int drawings = 0;
+    for (std::uint32_t seed = 1; drawings < 200 && seed < 5000; ++seed) {
+      Setup s;
+      if (!s.order(kind, sorting, seed, 5 + static_cast<int>(seed % 20))) continue;
+      // Few enough contours and entry points for the exact solution.
+      const TravelBound size = travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', 0);
+      if (size.nodes < 4 || size.nodes > 9 || size.points > 80) continue;
+      const double before = RapidTravel(s.g);
+      if (!ImprovePath(s.nc, s.g)) continue;
+      greedy += before;
+      optimum += RapidTravel(s.g);
+      bound += travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', 300).value;
+      ++drawings;
+    }
+    state.counters["drawings"] = drawings;
+    state.counters["opt/greedy"] = greedy > 0 ? optimum / greedy : 0.0;
+    state.counters["opt/bound"] = bound > 0 ? optimum / bound : 0.0;
+  }
+}
+
 const bool registered = [] {
   struct Case {
     SheetKind kind;
@@ -67,15 +100,21 @@ const bool registered = [] {
   };
   const Case cases[] = {{SheetKind::Grid, 'n'},  {SheetKind::Parts, 'n'}, {SheetKind::Engraving, 'n'},
                         {SheetKind::Marks, 'n'}, {SheetKind::Job, 'l'},   {SheetKind::Parts, 'c'}};
+  auto nameOf = [](const char* what, const Case& c) {
+    std::string name = std::string(what) + "/" + sheetKindName(c.kind);
+    if (c.sorting != 'n') name += std::string("/") + c.sorting;
+    return name;
+  };
+  for (const Case& c : cases)
+    benchmark::RegisterBenchmark(nameOf("Exact", c).c_str(), exactCase, c.kind, c.sorting)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   for (int elements : {10000, 100000, 1000000})
-    for (const Case& c : cases) {
-      std::string name = std::string("Improve/") + sheetKindName(c.kind);
-      if (c.sorting != 'n') name += std::string("/") + c.sorting;
-      name += "/" + std::to_string(elements);
-      benchmark::RegisterBenchmark(name.c_str(), improveCase, c.kind, c.sorting, elements)
+    for (const Case& c : cases)
+      benchmark::RegisterBenchmark((nameOf("Improve", c) + "/" + std::to_string(elements)).c_str(), improveCase,
+                                   c.kind, c.sorting, elements)
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);
-    }
   return true;
 }();
 

@@ -25,6 +25,8 @@ struct P {
 struct Graph {
   std::vector<P> pts;
   std::int32_t nodes = 1;
+  std::vector<std::pair<std::int32_t, std::int32_t>> joined;  // the two ends of a contour
+  long long contours = 0;
 };
 
 double dist(const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -43,8 +45,8 @@ P startOf(const NElement& e) {
 P endOf(const NElement& e) { return isText(e) ? startOf(e) : P{e.x2, e.y2, 0}; }
 
 // The points of the contour first..last (visible elements): every vertex of a closed chain,
-// else both ends.
-void contourPoints(const NGraphic& g, int first, int last, float tol, std::vector<P>& out) {
+// else both ends; true for a closed chain.
+bool contourPoints(const NGraphic& g, int first, int last, float tol, std::vector<P>& out) {
   bool closed = last > first;
   for (int k = first; k <= last && closed; ++k) {
     const NElement& e = g.el(k);
@@ -59,6 +61,7 @@ void contourPoints(const NGraphic& g, int first, int last, float tol, std::vecto
     out.push_back(startOf(g.el(first)));
     out.push_back(endOf(g.el(last)));
   }
+  return closed;
 }
 
 std::vector<Graph> cutGraphs(const NGraphic& g, float tol, bool byLayer) {
@@ -83,9 +86,19 @@ std::vector<Graph> cutGraphs(const NGraphic& g, float tol, bool byLayer) {
     }
     Graph& graph = graphs.back();
     pts.clear();
-    contourPoints(g, visible[a], visible[b - 1], tol, pts);
-    for (P& p : pts) p.node = graph.nodes, graph.pts.push_back(p);
-    ++graph.nodes;
+    const bool closed = contourPoints(g, visible[a], visible[b - 1], tol, pts);
+    ++graph.contours;
+    if (closed || (pts[0].x == pts[1].x && pts[0].y == pts[1].y)) {
+      // One node: entered and left at the same point.
+      const std::size_t m = closed ? pts.size() : 1;
+      for (std::size_t k = 0; k < m; ++k) pts[k].node = graph.nodes, graph.pts.push_back(pts[k]);
+      ++graph.nodes;
+    } else {
+      // Entered at one end and left at the other: a node for each, joined by a link of no cost
+      // that every path takes.
+      for (P& p : pts) p.node = graph.nodes++, graph.pts.push_back(p);
+      graph.joined.emplace_back(graph.nodes - 2, graph.nodes - 1);
+    }
     a = b;
   }
   return graphs;
@@ -129,7 +142,8 @@ class Tree {
   // the components only grow, the value stays a lower bound of what the point can offer, and
   // the point itself stays the answer while it lies in another component. So a round searches
   // only for points that lost their answer and may still beat their component's best link.
-  double spanningTree(std::int32_t nodes, const std::vector<double>& pen, std::vector<int>& degree) {
+  double spanningTree(std::int32_t nodes, const std::vector<std::pair<std::int32_t, std::int32_t>>& joined,
+                      const std::vector<double>& pen, std::vector<int>& degree) {
     pen_ = &pen;
     for (std::size_t n = nodes_.size(); n-- > 0;) {
       Node& t = nodes_[n];
@@ -146,7 +160,14 @@ class Tree {
     std::vector<double> low(np, -Inf), bestValue(nn);
     std::vector<std::int32_t> answer(np, -1), bestA(nn), bestB(nn);
     double total = 0.0;
-    for (std::int32_t parts = nodes; parts > 1;) {
+    std::int32_t parts = nodes;
+    for (const auto& [a, b] : joined) {
+      if (!uf.unite(a, b)) continue;
+      total += pen[static_cast<std::size_t>(a)] + pen[static_cast<std::size_t>(b)];
+      ++degree[static_cast<std::size_t>(a)], ++degree[static_cast<std::size_t>(b)];
+      --parts;
+    }
+    while (parts > 1) {
       for (std::size_t v = 0; v < nn; ++v) comp_[v] = uf.find(static_cast<std::int32_t>(v));
       markComponents();
       std::fill(bestValue.begin(), bestValue.end(), Inf);
@@ -285,14 +306,14 @@ double graphBound(Graph& graph, int iterations, double& tree) {
   Tree kd(graph.pts);
   std::vector<double> pen(n, 0.0);
   std::vector<int> degree(n);
-  tree = kd.spanningTree(graph.nodes, pen, degree);
+  tree = kd.spanningTree(graph.nodes, graph.joined, pen, degree);
   // Subgradient steps: a node with more than two links in the tree gets a higher penalty.
   std::vector<double> g(n, 0.0), lastG(n, 0.0);
   double best = tree, lambda = 1.0;
   int stale = 0;
   for (int it = 0; it < iterations; ++it) {
     std::fill(degree.begin(), degree.end(), 0);
-    const double value = pathBound(kd.spanningTree(graph.nodes, pen, degree), pen);
+    const double value = pathBound(kd.spanningTree(graph.nodes, graph.joined, pen, degree), pen);
     if (value > best) best = value, stale = 0;
     else if (++stale >= 3) lambda /= 2, stale = 0;
     std::size_t least = 1;
@@ -321,7 +342,8 @@ TravelBound travelLowerBound(const NGraphic& g, float tol, bool byLayer, int ite
   TravelBound bound;
   std::vector<Graph> graphs = cutGraphs(g, tol, byLayer);
   for (Graph& graph : graphs) {
-    bound.nodes += graph.nodes - 1;
+    bound.nodes += graph.contours;
+    for (const P& q : graph.pts) bound.points += q.node > 0 ? 1 : 0;
     double tree = 0.0;
     bound.value += graphBound(graph, iterations, tree);
     bound.tree += tree;

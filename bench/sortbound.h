@@ -17,6 +17,7 @@ struct TravelBound {
   double value = 0.0;   // mm
   double tree = 0.0;    // the bound without penalties: the minimum spanning tree, mm
   long long nodes = 0;  // contours
+  long long points = 0;  // their entry points
 };
 
 // g: an array after the ordering passes; tol: the generator's tolerance; byLayer: the runs of
