@@ -4,16 +4,18 @@
 //   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way);
 //   - Or-opt: a run of one to three units moves elsewhere, as it stands or reversed (a closed
 //     unit moved alone is entered at the vertex that suits its new place);
+//   - segment insertion: a run that begins at a neighbour of a unit moves right after it;
 //   - a closed unit is entered at another vertex, an open one runs the other way.
 // Candidate moves join a unit to one of its nearest units (neighbour lists); a unit is looked at
 // again only when a link next to it changed (a queue of units with don't-look bits).
 //
 // Once no move helps, the search is perturbed: a "double bridge" takes the run that begins at a
-// neighbour of a unit and puts it right after that unit, the local search repairs the links
-// around, and the change is kept only when the travel got shorter (else it is undone from a log
-// of the changes). From time to time the states of all units are chosen anew along the whole
-// sequence (chooseStates). Random choices come from a generator with a fixed seed, and the
-// effort is counted in steps, not measured in time, so the same input gives the same result.
+// neighbour of a unit and puts it right after that unit, the states of the units at the new
+// links are chosen anew, the local search repairs the links around, and the change is kept only
+// when the travel got shorter (else it is undone from a log of the changes). From time to time
+// the states of all units are chosen anew along the whole sequence (chooseStates). Random
+// choices come from a generator with a fixed seed, and the effort is counted in steps, not
+// measured in time, so that the same input gives the same result.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -88,7 +90,14 @@ class Neighbours {
       for (std::uint32_t qi = firstPt[u]; qi < firstPt[u + 1]; ++qi) search(pts_[qi], self, -1, k, 0, size, best);
       all = best;
       if (firstPt[u] < firstPt[u + 1]) {
+        // A quadrant that holds enough of the nearest units already needs no search of its own.
+        const Pt q0 = pts_[firstPt[u]];
+        int held[4] = {0, 0, 0, 0};
+        for (const Best& b : all)
+          for (int quadrant = 0; quadrant < 4; ++quadrant)
+            if (inQuadrant(q0, pts_[b.pt], quadrant)) ++held[quadrant];
         for (int quadrant = 0; quadrant < 4 && perQuadrant > 0; ++quadrant) {
+          if (held[quadrant] >= perQuadrant) continue;
           best.clear();
           search(pts_[firstPt[u]], self, quadrant, perQuadrant, 0, size, best);
           for (const Best& b : best)
@@ -113,6 +122,7 @@ class Neighbours {
   struct Best {
     double d;
     std::int32_t unit;
+    std::uint32_t pt;  // the unit's point that is nearest
   };
 
   static float coord(Pt q, std::uint8_t axis) { return axis ? q.y : q.x; }
@@ -160,7 +170,7 @@ class Neighbours {
       const std::uint32_t i = order_[mid];
       const std::uint8_t axis = split_[mid];
       const float v = coord(pts_[i], axis);
-      if (inQuadrant(q, pts_[i], quadrant)) offer(dist(q, pts_[i]), owner_[i], self, k, best);
+      if (inQuadrant(q, pts_[i], quadrant)) offer(dist(q, pts_[i]), owner_[i], i, self, k, best);
       const double d = static_cast<double>(coord(q, axis)) - v;
       // Below mid: coordinates <= v; above: >= v.
       std::uint32_t nearLo = lo, nearHi = mid, farLo = mid + 1, farHi = hi;
@@ -173,7 +183,7 @@ class Neighbours {
     }
   }
 
-  static void offer(double d, std::int32_t o, std::int32_t self, int k, std::vector<Best>& best) {
+  static void offer(double d, std::int32_t o, std::uint32_t pt, std::int32_t self, int k, std::vector<Best>& best) {
     if (o == self || !(d == d)) return;
     if (best.size() >= static_cast<std::size_t>(k) && d >= best.back().d) return;
     auto it = std::find_if(best.begin(), best.end(), [o](const Best& b) { return b.unit == o; });
@@ -182,7 +192,7 @@ class Neighbours {
       best.erase(it);
     }
     auto at = std::upper_bound(best.begin(), best.end(), d, [](double x, const Best& b) { return x < b.d; });
-    best.insert(at, Best{d, o});
+    best.insert(at, Best{d, o, pt});
     if (best.size() > static_cast<std::size_t>(k)) best.pop_back();
   }
 
@@ -250,6 +260,10 @@ class Tour {
   static constexpr double Gain = 1e-4;
   // Moves shift at most this many units of the sequence.
   static constexpr std::int32_t MaxSpan = 200000;
+  // With nesting, a move reverses at most this many units and passes at most MaxNestedSpan:
+  // the rules are checked for the units of the run (a long reversed run seldom keeps them).
+  static constexpr std::int32_t MaxNestedRun = 1000;
+  static constexpr std::int32_t MaxNestedSpan = 200000;
   // A closed unit is tried at each vertex when it has at most this many.
   static constexpr std::int32_t MaxVertices = 64;
   // The double bridge: the unit and its neighbour at most this far apart in the sequence, the
@@ -356,7 +370,8 @@ class Tour {
   }
 
   bool reversible(std::int32_t i, std::int32_t j) const {
-    if (j - i > MaxSpan) return false;
+    if (j - i > (p_.nested ? MaxNestedRun : MaxSpan)) return false;
+    checked_ += j - i + 1;
     for (std::int32_t q = i; q <= j; ++q)
       if (!p_.symmetric(order_[q])) return false;
     if (!p_.nested) return true;
@@ -368,6 +383,8 @@ class Tour {
   // The units i..j may move past the units a..b (a run after them, or before).
   bool mayPass(std::int32_t i, std::int32_t j, std::int32_t a, std::int32_t b) const {
     if (!p_.nested) return true;
+    if (b - a > MaxNestedSpan) return false;
+    checked_ += j - i + 1;
     if (a > j) {
       for (std::int32_t q = i; q <= j; ++q)
         if (outerWithin(order_[q], a, b)) return false;
@@ -376,6 +393,7 @@ class Tour {
     // Moving in front of a..b: none of those may belong before one of i..j.
     long long inners = 0;
     for (std::int32_t q = i; q <= j; ++q) inners += p_.ifirst[order_[q] + 1] - p_.ifirst[order_[q]];
+    checked_ += std::min<long long>(inners, b - a + 1);
     if (inners <= 2LL * (b - a + 1)) {
       for (std::int32_t q = i; q <= j; ++q)
         if (innerWithin(order_[q], a, b)) return false;
@@ -460,6 +478,7 @@ class Tour {
       if (delta < best.delta) best = Best{delta, 3, q, 0, 0, false, s};
     }
   }
+
 
   // Segment insertion (a sequential 3-opt move): the run that begins at a neighbour c of u goes
   // right after u, in front of u's successor b, and ends with a neighbour of b; or, mirrored, the
@@ -571,7 +590,8 @@ class Tour {
     }
     // Segment insertion would undo a perturbation at once; it serves the plain descent only.
     const int swaps = swaps_ ? trySwap(i, best) : 0;
-    budget_.spend(2 + 16 * tried + 4 * swaps);
+    budget_.spend(2 + 16 * tried + 4 * swaps + checked_ / 4);
+    checked_ = 0;
     if (best.kind == 0) return false;
     touched_.clear();
     if (best.kind == 1) {
@@ -763,6 +783,7 @@ class Tour {
   std::vector<std::uint8_t> queued_;
   std::vector<std::int32_t> touched_;
   std::vector<Change> log_;
+  mutable long long checked_ = 0;  // units looked at by the rules since the last count
   bool logging_ = false;
   bool swaps_ = true;  // segment insertion is tried (not after a perturbation: it would undo it)
   Random random_;
