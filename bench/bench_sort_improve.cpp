@@ -1,6 +1,6 @@
 // The improved tool path on kinds of sheet drawing (SheetKind in sortdrawings.h).
 //
-// Improve/KIND[/SORTING]/ELEMENTS, at 10 000, 100 000 and one million elements: the drawing is
+// Improve/KIND[/SORTING]/ELEMENTS, at 2 000, 10 000, 100 000 and a million elements: the drawing is
 // chained and ordered nearest first (Sorting n; the job by layers; the parts also inside out),
 // then ImprovePath alone is timed (Time and CPU). Counters, rapid travel in metres:
 //   greedy_m     the nearest-first order
@@ -11,6 +11,11 @@
 //   imp/bound    improved over the bound
 // The bound costs more time than the improvement (Boruvka trees, about a minute per case at
 // one million elements); pick cases with a filter, e.g. --benchmark_filter='Improve/.*/10000/'.
+// Environment variables change a run of the Improve cases:
+//   BENCH_SORT_SEED=N    the seed of the drawings (42)
+//   BENCH_SORT_BOUND=N   subgradient steps of the bound (50, 20 at one million elements; 0: the
+//                        spanning tree alone, in seconds, when only the improvement matters)
+//   BENCH_SORT_EFFORT=X  the effort passed to ImprovePath (1)
 //
 // Exact/KIND[/SORTING]: 200 tiny drawings of the kind (four to nine contours), which the
 // improvement solves exactly: opt/bound says how far the bound lies below the best path on such
@@ -19,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "nc/ncsort.h"
@@ -30,6 +36,12 @@
 #include "store/ngraphic.h"
 
 namespace {
+
+// The value of the environment variable `name`, or `otherwise` when it is not set.
+double option(const char* name, double otherwise) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtod(text, nullptr) : otherwise;
+}
 
 struct Setup {
   NScriptPort port;
@@ -52,13 +64,15 @@ void improveCase(benchmark::State& state, SheetKind kind, char sorting, int elem
   for (auto _ : state) {
     state.PauseTiming();
     Setup s;
-    if (!s.order(kind, sorting, 42, elements)) state.SkipWithError("sort failed");
+    const auto seed = static_cast<std::uint32_t>(option("BENCH_SORT_SEED", 42));
+    if (!s.order(kind, sorting, seed, elements)) state.SkipWithError("sort failed");
     const double greedy = RapidTravel(s.g);
     state.ResumeTiming();
-    if (!ImprovePath(s.nc, s.g)) state.SkipWithError("improvement failed");
+    if (!ImprovePath(s.nc, s.g, option("BENCH_SORT_EFFORT", 1.0))) state.SkipWithError("improvement failed");
     state.PauseTiming();
     const double improved = RapidTravel(s.g);
-    const TravelBound bound = travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', elements > 300000 ? 20 : 50);
+    const int steps = static_cast<int>(option("BENCH_SORT_BOUND", elements > 300000 ? 20 : 50));
+    const TravelBound bound = travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', steps);
     state.counters["contours"] = static_cast<double>(bound.nodes);
     state.counters["greedy_m"] = greedy / 1000.0;
     state.counters["improved_m"] = improved / 1000.0;
@@ -109,7 +123,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(nameOf("Exact", c).c_str(), exactCase, c.kind, c.sorting)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-  for (int elements : {10000, 100000, 1000000})
+  for (int elements : {2000, 10000, 100000, 1000000})
     for (const Case& c : cases)
       benchmark::RegisterBenchmark((nameOf("Improve", c) + "/" + std::to_string(elements)).c_str(), improveCase,
                                    c.kind, c.sorting, elements)
