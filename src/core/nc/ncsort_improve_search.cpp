@@ -266,10 +266,12 @@ class Tour {
   static constexpr std::int32_t MaxNestedSpan = 200000;
   // A closed unit is tried at each vertex when it has at most this many.
   static constexpr std::int32_t MaxVertices = 64;
-  // The double bridge: the unit and its neighbour at most this far apart in the sequence, the
-  // run moved at most this long.
-  static constexpr std::int32_t KickReach = 1000;
-  static constexpr std::int32_t KickRun = 50;
+  // The double bridge about a unit and its neighbour: the two at most this far apart in the
+  // sequence, the run moved at most this long.
+  static constexpr std::int32_t KickReach = 3000;
+  static constexpr std::int32_t KickRun = 150;
+  // The double bridge at random: the run moved and the run it passes each at most this long.
+  static constexpr std::int32_t KickLocal = 100;
   // The states chosen along a window: all of a unit's up to this many.
   static constexpr std::int32_t WindowStates = 16;
 
@@ -557,10 +559,6 @@ class Tour {
     Best best;
     tryReverse(i, i, best);
     tryEnter(i, best);
-    // A move that helps adds a link shorter than one it removes; the links it removes lie
-    // around u, and the neighbours come nearest first.
-    double reach = 0.0;
-    for (std::int32_t q = std::max(i - 2, 0); q <= std::min(i + 3, n_ - 1); ++q) reach = std::max(reach, link(q));
     // The runs of one to three units that begin or end at u.
     Run runs[5];
     int nruns = 0;
@@ -568,6 +566,10 @@ class Tour {
       if (makeRun(i, k, runs[nruns])) ++nruns;
       if (k > 1 && makeRun(i - k + 1, k, runs[nruns])) ++nruns;
     }
+    // A move that helps joins u to a neighbour nearer than what it gives up: a link at u (2-opt)
+    // or what taking a run out saves (Or-opt); the neighbours come nearest first.
+    double reach = std::max(link(i), link(i + 1));
+    for (int r = 0; r < nruns; ++r) reach = std::max(reach, runs[r].cut);
     int tried = 0;
     for (int nb = 0; nb < near_.k(); ++nb) {
       const std::int32_t c = near_.at(u, nb);
@@ -734,19 +736,30 @@ class Tour {
     total_ += best - old;
   }
 
-  // A double bridge around a random unit and one of its neighbours; the states of the units
+  // A double bridge, every other time around a random unit and one of its neighbours (so that
+  // the two come together), else at a random place with short runs; the states of the units
   // next to the new links are chosen anew, the local search repairs the rest, and the change is
   // kept only when the travel got shorter. False when no change was tried.
   bool kick() {
     if (n_ < 8) return false;
-    const std::int32_t u = random_.below(n_);
-    const std::int32_t c = near_.at(u, random_.below(std::min(near_.k(), 5)));
-    if (c < 0) return false;
-    std::int32_t i = pos_[u], j = pos_[c];
-    if (i > j) std::swap(i, j);
-    if (j - i < 2 || j - i > KickReach) return false;
+    std::int32_t i = 0, j = 0, l = 0;
+    local_ = !local_;
+    if (local_) {
+      i = random_.below(n_ - 3);
+      j = i + 2 + random_.below(std::min(KickLocal, n_ - i - 2));
+      l = 1 + random_.below(std::min(KickLocal, n_ - j));
+    } else {
+      const std::int32_t u = random_.below(n_);
+      const std::int32_t c = near_.at(u, random_.below(std::min(near_.k(), 5)));
+      if (c < 0) return false;
+      i = pos_[u], j = pos_[c];
+      if (i > j) std::swap(i, j);
+      if (j - i < 2 || j - i > KickReach) return false;
+      l = 1 + random_.below(std::min(KickRun, n_ - j));
+    }
     // ... i | i+1 .. j-1 | j .. j+l-1 | j+l ...  becomes  ... i | j .. j+l-1 | i+1 .. j-1 | j+l ...
-    const std::int32_t l = 1 + random_.below(std::min(KickRun, n_ - j));
+    // With nesting the moved run is shortened until it may pass.
+    while (l > 1 && !mayPass(j, j + l - 1, i + 1, j - 1)) l /= 2;
     if (!mayPass(j, j + l - 1, i + 1, j - 1)) return false;
     const double before = total_;
     const double was = link(i + 1) + link(j) + link(j + l);
@@ -785,6 +798,7 @@ class Tour {
   std::vector<Change> log_;
   mutable long long checked_ = 0;  // units looked at by the rules since the last count
   bool logging_ = false;
+  bool local_ = false;  // the next double bridge is one at random
   bool swaps_ = true;  // segment insertion is tried (not after a perturbation: it would undo it)
   Random random_;
   struct {
