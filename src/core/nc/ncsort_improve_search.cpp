@@ -29,6 +29,8 @@ namespace {
 // The neighbour lists: the nearest units, and the nearest in each quadrant about a unit.
 constexpr int Nearest = 24;
 constexpr int PerQuadrant = 2;
+// With nesting, the share of the work that goes to the search without the rules.
+constexpr double LooseShare = 0.4;
 
 // splitmix64: small, fast and the same everywhere.
 class Random {
@@ -207,8 +209,10 @@ class Neighbours {
 
 class Tour {
  public:
-  Tour(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work)
-      : p_(p), near_(near), a_(a), budget_(budget), n_(p.size()), order_(a.order), state_(a.state),
+  // nested: the rules of nesting are kept (when the problem has them).
+  Tour(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work, bool nested)
+      : p_(p), near_(near), a_(a), budget_(budget), nested_(nested && p.nested), n_(p.size()), order_(a.order),
+        state_(a.state),
         random_(0x4d696c6c76616e65ULL ^ static_cast<std::uint64_t>(p.size())) {
     stop_ = budget_.used() + work;
     pos_.resize(static_cast<std::size_t>(n_));
@@ -372,11 +376,11 @@ class Tour {
   }
 
   bool reversible(std::int32_t i, std::int32_t j) const {
-    if (j - i > (p_.nested ? MaxNestedRun : MaxSpan)) return false;
+    if (j - i > (nested_ ? MaxNestedRun : MaxSpan)) return false;
     checked_ += j - i + 1;
     for (std::int32_t q = i; q <= j; ++q)
       if (!p_.symmetric(order_[q])) return false;
-    if (!p_.nested) return true;
+    if (!nested_) return true;
     for (std::int32_t q = i; q <= j; ++q)
       if (outerWithin(order_[q], i, j)) return false;
     return true;
@@ -384,7 +388,7 @@ class Tour {
 
   // The units i..j may move past the units a..b (a run after them, or before).
   bool mayPass(std::int32_t i, std::int32_t j, std::int32_t a, std::int32_t b) const {
-    if (!p_.nested) return true;
+    if (!nested_) return true;
     if (b - a > MaxNestedSpan) return false;
     checked_ += j - i + 1;
     if (a > j) {
@@ -786,6 +790,7 @@ class Tour {
   const Neighbours& near_;
   Answer& a_;
   Budget& budget_;
+  const bool nested_;
   long long stop_ = 0;
   std::int32_t n_;
   std::vector<std::int32_t> order_, state_, pos_;
@@ -809,13 +814,70 @@ class Tour {
   } window_;
 };
 
+// The order of a changed to keep the rules of nesting: a unit that comes before some of its
+// inner units waits until the last of them has come; or, pulled forward, inner units that
+// come after their outer one move to stand right before it.
+void keepNesting(const Problem& p, Answer& a, bool pull) {
+  const std::size_t n = static_cast<std::size_t>(p.size());
+  // Forward: each unit waits for its inner ones. Pulled: the same on the reversed order, each
+  // unit waiting for its outer ones.
+  const std::vector<std::uint32_t>& waitFirst = pull ? p.ofirst : p.ifirst;
+  const std::vector<std::uint32_t>& tellFirst = pull ? p.ifirst : p.ofirst;
+  const std::vector<std::int32_t>& tell = pull ? p.inner : p.outer;
+  std::vector<std::uint32_t> left(n);  // units waited for, not placed yet
+  for (std::size_t u = 0; u < n; ++u) left[u] = waitFirst[u + 1] - waitFirst[u];
+  std::vector<std::uint8_t> waiting(n, 0);
+  std::vector<std::int32_t> order, ready;
+  order.reserve(n);
+  for (std::size_t q = 0; q < n; ++q) {
+    const std::int32_t u = a.order[pull ? n - 1 - q : q];
+    if (left[static_cast<std::size_t>(u)] > 0) {
+      waiting[static_cast<std::size_t>(u)] = 1;
+      continue;
+    }
+    ready.push_back(u);
+    while (!ready.empty()) {
+      const std::int32_t v = ready.back();
+      ready.pop_back();
+      order.push_back(v);
+      for (std::uint32_t k = tellFirst[static_cast<std::size_t>(v)]; k < tellFirst[static_cast<std::size_t>(v) + 1]; ++k) {
+        const std::size_t o = static_cast<std::size_t>(tell[k]);
+        if (--left[o] == 0 && waiting[o]) ready.push_back(tell[k]);
+      }
+    }
+  }
+  if (order.size() != n) return;
+  if (pull) std::reverse(order.begin(), order.end());
+  a.order.swap(order);
+}
+
 }  // namespace
 
 bool improve(const Problem& p, Answer& a, Budget& budget, long long work) {
   if (p.size() < 2) return !budget.cancelled();
   const Neighbours near(p, Nearest, PerQuadrant);
   budget.spend(16LL * p.size());
-  Tour tour(p, near, a, budget, work);
+  if (!p.nested) {
+    Tour tour(p, near, a, budget, work, false);
+    return tour.run();
+  }
+  // With nesting most moves of a part's contours break the rules somewhere, and the search
+  // stops short. So the search first goes without the rules; they are restored by moving
+  // units (keepNesting), and the search goes on from there, or from a when that is shorter.
+  const long long loose = static_cast<long long>(static_cast<double>(work) * LooseShare);
+  Answer free = a, pulled;
+  {
+    Tour tour(p, near, free, budget, loose, false);
+    if (!tour.run()) return false;
+  }
+  pulled = free;
+  keepNesting(p, free, false);
+  keepNesting(p, pulled, true);
+  double best = chooseStates(p, free);
+  const double other = chooseStates(p, pulled);
+  if (other < best) free.order.swap(pulled.order), free.state.swap(pulled.state), best = other;
+  if (best < travel(p, a)) a = free;
+  Tour tour(p, near, a, budget, work - loose, true);
   return tour.run();
 }
 

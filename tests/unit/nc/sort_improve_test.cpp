@@ -188,8 +188,8 @@ TEST(ImprovePath, ShortensTheTravelOfSheets) {
     char sorting;
     float most;  // improved over greedy at most
   } cases[] = {{SheetKind::Grid, 'n', 0.8f},   {SheetKind::Parts, 'n', 0.85f}, {SheetKind::Engraving, 'n', 0.72f},
-               {SheetKind::Marks, 'n', 0.85f}, {SheetKind::Job, 'l', 0.78f},   {SheetKind::Parts, 'c', 0.85f},
-               {SheetKind::Grid, 'l', 0.86f},  {SheetKind::Engraving, 'c', 0.76f}};
+               {SheetKind::Marks, 'n', 0.85f}, {SheetKind::Job, 'l', 0.78f},   {SheetKind::Parts, 'c', 0.8f},
+               {SheetKind::Grid, 'l', 0.86f},  {SheetKind::Engraving, 'c', 0.74f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(sheetKindName(c.kind)) + ", sorting " + c.sorting);
     Orders run(c.sorting, 'n');
