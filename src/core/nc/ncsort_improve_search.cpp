@@ -9,13 +9,15 @@
 // Candidate moves join a unit to one of its nearest units (neighbour lists); a unit is looked at
 // again only when a link next to it changed (a queue of units with don't-look bits).
 //
-// Once no move helps, the search is perturbed: a "double bridge" takes the run that begins at a
-// neighbour of a unit and puts it right after that unit, the states of the units at the new
-// links are chosen anew, the local search repairs the links around, and the change is kept only
-// when the travel got shorter (else it is undone from a log of the changes). From time to time
-// the states of all units are chosen anew along the whole sequence (chooseStates). Random
-// choices come from a generator with a fixed seed, and the effort is counted in steps, not
-// measured in time, so that the same input gives the same result.
+// Once no move helps, the search is perturbed: a "double bridge" takes a run and puts it in
+// front of the run before it (every other time the run that begins at a neighbour of a unit,
+// right after that unit), the states of the units at the new links are chosen anew, the local
+// search repairs the links around, and the change is kept only when the travel got shorter (else
+// it is undone from a log of the changes). From time to time the states of all units are chosen
+// anew along the whole sequence (chooseStates). With nesting, the search first runs without the
+// rules, which are then restored by moving units, and goes on under them. Random choices come
+// from a generator with a fixed seed, and the effort is counted in steps, not measured in time,
+// so that the same input gives the same result.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
