@@ -231,11 +231,16 @@ TEST(ImprovePath, NothingToGain) {
 }
 
 // Escape, confirmed, at the first poll or in the middle of the search: false, and the greedy
-// order stays as it was.
+// order stays as it was. With Sorting c also while the search runs without the rule of nesting
+// and after it has been restored.
 TEST(ImprovePath, EscapeLeavesTheGreedyOrder) {
-  for (int polls : {0, 5, 40}) {
-    SCOPED_TRACE("escape after " + std::to_string(polls) + " polls");
-    Orders run(5, 3000, true, 'n', 'n');
+  const struct {
+    char sorting;
+    int polls;
+  } cases[] = {{'n', 0}, {'n', 5}, {'n', 40}, {'c', 5}, {'c', 250}};
+  for (const auto& [sorting, polls] : cases) {
+    SCOPED_TRACE("sorting " + std::string(1, sorting) + ", escape after " + std::to_string(polls) + " polls");
+    Orders run(5, 3000, true, sorting, 'n');
     ASSERT_TRUE(SortGraphic(run.greedyNc, run.source, run.greedy));
     std::vector<Cut> before;
     for (int i = 0; i < run.greedy.elCount; ++i) before.push_back(cutOf(run.greedy.el(i)));
