@@ -57,7 +57,9 @@ TEST_F(Reader, Programs) {
   const ReadCase cases[] = {
       {"G0 only: a marker where one G0 arrives and the next leaves, and at the end", "nc",
        "G0 X0 Y0\nG0 X10 Y0\nG0 X10 Y10\n", "R 0,0>0,0; R 10,0>10,0; R 10,10>10,10; "},
-      {"a first move with X only goes to y 32000", "nc", "G1 X5\n", "L 0,0>5,32000; "},
+      {"an axis never given is 0, as on a controller", "nc", "G1 X5\n", "L 0,0>5,0; "},
+      {"the same for Y, and for an arc's first move", "nc", "G1 Y5\nG0 X0 Y0\nG3 X2 I1\n",
+       "L 0,0>0,5; A 0,0>2,0 c1,0 r1; "},
       {"numbers right behind the letter, default motion 1, then G91", "nc",
        "X10 Y10\nG91 X5\nG90 X12.5Y-2.25\n", "L 0,0>10,10; L 10,10>15,10; L 15,10>12.5,-2.25; "},
       {"arcs by R: G2 and G12 give the same half circle", "nc",
@@ -75,8 +77,8 @@ TEST_F(Reader, Programs) {
        "L 0,0>1,0 l; L 1,0>2,0 r; L 2,0>3,0 o; L 3,0>4,0; "},
       {"CR LF and CR line ends", "nc", "G1 X1 Y1\r\nG1 X2 Y2\rG1 X3 Y3",
        "L 0,0>1,1; L 1,1>2,2; L 2,2>3,3; "},
-      {"an X inside a comment counts in an NC file", "nc", "G1 X1 Y1\nN1 (X99) Y5\n",
-       "L 0,0>1,1; L 1,1>99,5; "},
+      {"comments in parentheses are passed over in an NC file too", "nc",
+       "G1 X1 Y1\nN1 (X99) Y5\n", "L 0,0>1,1; L 1,1>1,5; "},
       {"comments are blanked in a D file", "d", "G1 X1 Y1\nN1 (X99) Y5\n",
        "L 0,0>1,1; L 1,1>1,5; "},
       {"I and J of a D file are absolute unless marked with ':'", "D",
@@ -88,8 +90,8 @@ TEST_F(Reader, Programs) {
       {"elements with numbers beyond a float are left out", "nc",
        "G91 G1 X3e38 Y0\nX3e38\nG90 X1 Y1\nG2 X-3e38 Y3e38 I3e38 J3e38\nG1 X2 Y2\n",
        "L 0,0>3.0000000054977558e+38,0; L -3.0000000054977558e+38,3.0000000054977558e+38>2,2; "},
-      {"a letter without a number is ignored", "nc", "G1 X5 Y1\nG1 X+7 Y2\nG1 XY3\n",
-       "L 0,0>5,1; L 5,1>5,2; L 5,2>5,3; "},
+      {"a plus sign belongs to the number; a letter without one is passed over", "nc",
+       "G1 X5 Y1\nG1 X+7 Y2\nG1 XY3\n", "L 0,0>5,1; L 5,1>7,2; L 7,2>7,3; "},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,8 +106,8 @@ TEST_F(Reader, Subroutines) {
   EXPECT_EQ(read(program, "d"), "L 0,0>1,0; L 1,0>3,0; L 3,0>2,2; ");
   t.env.ini.SupportSubroutines = 1;
   EXPECT_EQ(read(program, "d"), "L 0,0>1,0; L 1,0>2,2; L 2,2>3,0; ");
-  // Only D files have subroutines.
-  EXPECT_EQ(read(program, "nc"), "L 0,0>1,0; L 1,0>3,0; L 3,0>2,2; ");
+  // Only D files have subroutines; an NC file ends at M2, as on a controller.
+  EXPECT_EQ(read(program, "nc"), "L 0,0>1,0; L 1,0>3,0; ");
   // A call of a block that does not exist ends the program.
   EXPECT_EQ(read("G1 X1 Y0\nG71 L7\nG1 X3 Y0\n", "d"), "L 0,0>1,0; ");
 }
