@@ -665,11 +665,11 @@ bool NcInterpreter::run() {
       faultOffset = lineOffset_;
       std::string w;
       if (wordStart_ && wordStart_ >= s) {
-        // The word runs up to the next letter behind a number, a bracket or a blank.
+        // The word runs up to the next letter behind a number or a bracket.
         const char* e = wordStart_ + 1;
         while (*e && e - wordStart_ < 40) {
           char b = *(e - 1);
-          if (isLetter(*e) && (isDigit(b) || b == ']' || b == '>' || isBlank(b))) break;
+          if (isLetter(*e) && (isDigit(b) || b == ']' || b == '>')) break;
           ++e;
         }
         w.assign(wordStart_, static_cast<std::size_t>(e - wordStart_));
