@@ -85,6 +85,7 @@ class NcInterpreter {
   void motionStep(bool cycleWord);
   void arc(float tx, float ty);
   void hole(float x, float y);
+  void spline(float tx, float ty);
   void homeMove(int code);
   void offsetAxes();
   NElement* slot();
@@ -138,8 +139,17 @@ class NcInterpreter {
   bool hasX_ = false, hasY_ = false, hasI_ = false, hasJ_ = false, hasR_ = false;
   bool colonI_ = false, colonJ_ = false;
   float lastX_ = 0, lastY_ = 0;
-  float offX_ = 0, offY_ = 0;  // G92 offset
+  // Offsets: work systems 1 to 9 (G54 to G59.3, set by G10) and the G92 / G52 shift.
+  float sysX_[10] = {}, sysY_[10] = {};
+  int system_ = 1;
+  float g92X_ = 0, g92Y_ = 0;
+  float offX() const { return sysX_[system_] + g92X_; }
+  float offY() const { return sysY_[system_] + g92Y_; }
+  bool machine_ = false;     // G53: this line's coordinates are machine coordinates
+  bool motionWord_ = false;  // the line has a G0 to G3 word
+  int setCode_ = 0;          // G10 or G52 on the line (code times 10)
   float arcCx_ = 0, arcCy_ = 0, arcR_ = 0;
+  double splineX_ = 0, splineY_ = 0;  // the last cubic curve's second control point
   char correction_ = 'n';
   int layer_ = 255;
   std::string lastZ_;

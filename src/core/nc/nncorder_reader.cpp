@@ -123,8 +123,7 @@ std::string codeName(char letter, int code10) {
 // compensation with tool tables.
 bool quietG(int c) {
   switch (c) {
-    case 40: case 70: case 80: case 430: case 431: case 432: case 490: case 530:
-    case 540: case 550: case 560: case 570: case 580: case 590: case 591: case 592: case 593:
+    case 40: case 70: case 80: case 430: case 431: case 432: case 490:
     case 610: case 611: case 640: case 930: case 940: case 950: case 960: case 970:
     case 980: case 990: case 520: case 100: case 211: case 201:
       return true;
@@ -355,6 +354,7 @@ void NcInterpreter::gWord(int code) {
   switch (code) {
     case 0: case 10: case 20: case 30: case 120: case 130:
       motion_ = code / 10;
+      motionWord_ = true;
       return;
     case 730: case 810: case 820: case 830: case 840: case 850: case 860: case 870: case 880:
     case 890:
@@ -374,9 +374,12 @@ void NcInterpreter::gWord(int code) {
     case 280: case 300: homeCode_ = code; nonMotionAxes_ = true; return;
     case 281: case 301: return;
     case 920: offsetCode_ = true; nonMotionAxes_ = true; return;
-    case 921: case 922: offX_ = offY_ = 0; return;
+    case 921: case 922: g92X_ = g92Y_ = 0; return;
+    case 540: case 550: case 560: case 570: case 580: case 590: system_ = code / 10 - 53; return;
+    case 591: case 592: case 593: system_ = 6 + code % 10; return;
+    case 530: machine_ = true; return;
     case 923: return;
-    case 100: case 520: nonMotionAxes_ = true; return;
+    case 100: case 520: setCode_ = code; nonMotionAxes_ = true; return;
     default: break;
   }
   if (opt_.dFile) {
@@ -391,6 +394,11 @@ void NcInterpreter::gWord(int code) {
     }
     if (code == 700) return;
   } else {
+    if ((code == 700 || code == 710) && w_.has('Q')) {
+      // With a profile (Q) these are the finishing and roughing cycles of a lathe.
+      skip(codeName('G', code) + " lathe cycle");
+      return;
+    }
     if (code == 700) { inch_ = true; return; }
     if (code == 710) { inch_ = false; return; }
   }
@@ -401,8 +409,13 @@ void NcInterpreter::gWord(int code) {
   }
   // Splines, threading, probing and the other motions this reader does not draw: the tool
   // moves to the end point without a trace.
-  if (code == 50 || code == 51 || code == 52 || code == 330 || code == 331 || code == 760 ||
-      (code >= 382 && code <= 385)) {
+  if (code == 50 || code == 51) {
+    // Cubic and quadratic splines: drawn as short lines along the curve.
+    motion_ = code;
+    motionWord_ = true;
+    return;
+  }
+  if (code == 52 || code == 330 || code == 331 || code == 760 || (code >= 382 && code <= 385)) {
     motion_ = -2;
   }
   skip(codeName('G', code));
@@ -435,6 +448,9 @@ void NcInterpreter::line(char* s) {
     return;
   }
   nonMotionAxes_ = false;
+  motionWord_ = false;
+  machine_ = false;
+  setCode_ = 0;
   homeCode_ = 0;
   offsetCode_ = false;
   correction_ = 'n';
@@ -454,16 +470,14 @@ void NcInterpreter::line(char* s) {
   hasJ_ = w_.has('J');
   hasR_ = w_.has('R');
   if (nonMotionAxes_ && !homeCode_) {
-    if (offsetCode_) {
-      if (hasX_) offX_ = lastX_ - unit(value('X'));
-      if (hasY_) offY_ = lastY_ - unit(value('Y'));
-    }
+    offsetAxes();
     hasX_ = hasY_ = false;
   } else {
+    const float ox = machine_ ? 0.0f : offX(), oy = machine_ ? 0.0f : offY();
     if (hasX_ && finite('X'))
-      x_ = (incremental_ || colon('X')) ? unit(value('X')) + lastX_ : unit(value('X')) + offX_;
+      x_ = (incremental_ || colon('X')) ? unit(value('X')) + lastX_ : unit(value('X')) + ox;
     if (hasY_ && finite('Y'))
-      y_ = (incremental_ || colon('Y')) ? unit(value('Y')) + lastY_ : unit(value('Y')) + offY_;
+      y_ = (incremental_ || colon('Y')) ? unit(value('Y')) + lastY_ : unit(value('Y')) + oy;
   }
   if (hasI_) {
     if (finite('I')) i_ = unit(value('I'));
@@ -484,6 +498,37 @@ void NcInterpreter::line(char* s) {
     return;
   }
   motionStep(cycleWord);
+}
+
+// The axis words of G92, G52 and G10 set offsets: G92 makes the current point read as given,
+// G52 shifts by the values given, G10 L2 sets a work system's offset, G10 L20 the offset that
+// makes the current point read as given in that system.
+void NcInterpreter::offsetAxes() {
+  const bool hx = w_.has('X') && (w_.stale & 1u << ('X' - 'A')) == 0;
+  const bool hy = w_.has('Y') && (w_.stale & 1u << ('Y' - 'A')) == 0;
+  const float vx = hx ? unit(w_.value['X' - 'A']) : 0, vy = hy ? unit(w_.value['Y' - 'A']) : 0;
+  if (offsetCode_) {
+    if (hx) g92X_ = lastX_ - sysX_[system_] - vx;
+    if (hy) g92Y_ = lastY_ - sysY_[system_] - vy;
+  } else if (setCode_ == 520) {
+    if (hx) g92X_ = vx;
+    if (hy) g92Y_ = vy;
+  } else if (setCode_ == 100) {
+    long l = w_.has('L') ? std::lround(w_.value['L' - 'A']) : 0;
+    long p = w_.has('P') ? std::lround(w_.value['P' - 'A']) : -1;
+    if (p == 0) p = system_;
+    if (p < 1 || p > 9 || (l != 2 && l != 20)) {
+      if (l != 1 && l != 10 && l != 11) skip("G10 L" + std::to_string(l));
+      return;
+    }
+    if (l == 2) {
+      if (hx) sysX_[p] = vx;
+      if (hy) sysY_[p] = vy;
+    } else {
+      if (hx) sysX_[p] = lastX_ - g92X_ - vx;
+      if (hy) sysY_[p] = lastY_ - g92Y_ - vy;
+    }
+  }
 }
 
 void NcInterpreter::layerWord() {
@@ -530,8 +575,8 @@ void NcInterpreter::arc(float tx, float ty) {
     } else {
       // An offset that the line leaves out is 0.
       float i = hasI_ ? i_ : 0.0f, j = hasJ_ ? j_ : 0.0f;
-      cx = arcAbsolute_ ? i + offX_ : lastX_ + i;
-      cy = arcAbsolute_ ? j + offY_ : lastY_ + j;
+      cx = arcAbsolute_ ? i + offX() : lastX_ + i;
+      cy = arcAbsolute_ ? j + offY() : lastY_ + j;
     }
     r = NMath::distance(cx, cy, lastX_, lastY_);
   } else if (hasR_) {
@@ -558,9 +603,53 @@ void NcInterpreter::arc(float tx, float ty) {
   keepIfFinite(*e);
 }
 
+// G5 X Y I J P Q: a cubic Bezier curve, I J the first control point from the start (without
+// them the mirror of the last curve's second one), P Q the second from the end. G5.1 X Y I J:
+// a quadratic one, I J its control point from the start. Drawn as 16 lines.
+void NcInterpreter::spline(float tx, float ty) {
+  if (plane_ != 17) return;
+  constexpr int Pieces = 16;
+  const double x0 = lastX_, y0 = lastY_;
+  double c1x, c1y, c2x, c2y;
+  auto val = [&](char c) { return static_cast<double>(unit(w_.value[c - 'A'])); };
+  if (motion_ == 51) {
+    double qx = x0 + (hasI_ ? val('I') : 0), qy = y0 + (hasJ_ ? val('J') : 0);
+    c1x = x0 + 2.0 / 3 * (qx - x0), c1y = y0 + 2.0 / 3 * (qy - y0);
+    c2x = tx + 2.0 / 3 * (qx - tx), c2y = ty + 2.0 / 3 * (qy - ty);
+  } else {
+    if (hasI_ || hasJ_) {
+      c1x = x0 + (hasI_ ? val('I') : 0);
+      c1y = y0 + (hasJ_ ? val('J') : 0);
+    } else {
+      c1x = 2 * x0 - splineX_;
+      c1y = 2 * y0 - splineY_;
+    }
+    c2x = tx + (w_.has('P') ? val('P') : 0);
+    c2y = ty + (w_.has('Q') ? val('Q') : 0);
+  }
+  splineX_ = c2x;
+  splineY_ = c2y;
+  float px = lastX_, py = lastY_;
+  for (int k = 1; k <= Pieces; ++k) {
+    double t = static_cast<double>(k) / Pieces, u = 1 - t;
+    float qx = k == Pieces ? tx : static_cast<float>(u * u * u * x0 + 3 * u * u * t * c1x + 3 * u * t * t * c2x + t * t * t * tx);
+    float qy = k == Pieces ? ty : static_cast<float>(u * u * u * y0 + 3 * u * u * t * c1y + 3 * u * t * t * c2y + t * t * t * ty);
+    if (std::fabs(qx - px) >= 0.0001f || std::fabs(qy - py) >= 0.0001f) {
+      if (NElement* e = slot()) {
+        e->setLine(px, py, qx, qy, layer_);
+        keepIfFinite(*e);
+      }
+      px = qx;
+      py = qy;
+    }
+  }
+}
+
 void NcInterpreter::motionStep(bool cycleWord) {
   bool cycle = motion_ == 73 || (motion_ >= 81 && motion_ <= 89);
-  if (!hasX_ && !hasY_ && !(cycle && cycleWord)) return;
+  // An arc word with offsets and no end point: a full circle back to the start.
+  bool fullArc = !opt_.dFile && motionWord_ && (motion_ == 2 || motion_ == 3) && (hasI_ || hasJ_);
+  if (!hasX_ && !hasY_ && !(cycle && cycleWord) && !fullArc) return;
   float tx = x_, ty = y_;
   const bool moves = std::fabs(tx - lastX_) >= 0.0001f || std::fabs(ty - lastY_) >= 0.0001f;
   switch (motion_) {
@@ -580,6 +669,9 @@ void NcInterpreter::motionStep(bool cycleWord) {
       break;
     case 2: case 3: case 12: case 13:
       arc(tx, ty);
+      break;
+    case 50: case 51:
+      spline(tx, ty);
       break;
     default:
       if (cycle) {

@@ -133,13 +133,37 @@ TEST_F(Reader, ControllerGCode) {
       {"G28 goes home without a trace; its axis words are no cut", "nc",
        "G1 X10 Y10\nG28 X10 Y20\nG1 X1 Y1\n", "L 0,0>10,10; R 10,20>10,20; L 0,0>1,1; "},
       {"M30 ends the program", "nc", "G1 X1\nM30\nG1 X2\n", "L 0,0>1,0; "},
-      {"a spline the reader does not draw still moves the tool", "nc",
-       "G5.1 X3 Y3 I1 J1\nG1 X4\n", "L 3,3>4,3; "},
+      {"threading the reader does not draw still moves the tool", "nc",
+       "G33 X3 Y3 K1\nG1 X4\n", "L 3,3>4,3; "},
+      {"an arc word with offsets and no end point is a full circle", "nc",
+       "G0 X1 Y1\nG2 I.5 J.5\nI3\n", "C 1,1>1,1 c1.5,1.5 r0.7071 cw; "},
+      {"G54 to G59.3 with offsets from G10 L2 and L20; G53 in machine coordinates", "nc",
+       "G10 L2 P2 X10 Y20\nG55 G1 X1 Y1\nG10 L20 P1 X0 Y0\nG54 X1\nG53 X0 Y0\nG52 X1\nG1 X0\n",
+       "L 0,0>11,21; L 11,21>12,21; L 12,21>0,0; L 0,0>12,0; "},
+      {"G70 with a profile is a lathe cycle, no unit", "nc", "G70 Q1\nG1 X1\n", "L 0,0>1,0; "},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(read(c.text, c.ext), c.expected);
   }
+}
+
+TEST_F(Reader, SplinesAreDrawnAsShortLines) {
+  // A quadratic curve from (0, 0) to (2, 0) with its control point at (1, 1): at its middle
+  // a quarter of the start, half the control point and a quarter of the end, (1, 0.5).
+  ASSERT_TRUE(nc.ReadBytes("G5.1 X2 Y0 I1 J1\n", "nc", store));
+  ASSERT_EQ(store.elCount, 16);
+  EXPECT_FLOAT_EQ(store.el(7).x2, 1.0f);
+  EXPECT_FLOAT_EQ(store.el(7).y2, 0.5f);
+  EXPECT_FLOAT_EQ(store.el(15).x2, 2.0f);
+  // A cubic one with control points (0, 1) and (2, 1): at its middle (1, 0.75); the next
+  // without I and J starts in the mirror of the last control point, so its tangent goes on.
+  ASSERT_TRUE(nc.ReadBytes("G5 X2 Y0 I0 J1 P0 Q1\nG5 X4 Y0 P0 Q-1\n", "nc", store));
+  ASSERT_EQ(store.elCount, 32);
+  EXPECT_FLOAT_EQ(store.el(7).x2, 1.0f);
+  EXPECT_FLOAT_EQ(store.el(7).y2, 0.75f);
+  EXPECT_FLOAT_EQ(store.el(23).x2, 3.0f);
+  EXPECT_FLOAT_EQ(store.el(23).y2, -0.75f);
 }
 
 TEST_F(Reader, ParametersAndExpressions) {
