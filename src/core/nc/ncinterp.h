@@ -59,7 +59,7 @@ class NcInterpreter {
     std::uint32_t bits = 0;  // bit k: letter 'A' + k was read with a value
     std::uint32_t colon = 0;
     std::uint32_t stale = 0;  // bit k: the value was beyond a float; the letter keeps its last
-    float value[26] = {};
+    float value[28] = {};  // A to Z, then '@' and '^' (polar distance and angle)
     int g[16];
     int gCount = 0;
     int m[8];
@@ -86,6 +86,7 @@ class NcInterpreter {
   void arc(float tx, float ty);
   void hole(float x, float y);
   void spline(float tx, float ty);
+  void polar();
   void homeMove(int code);
   void offsetAxes();
   NElement* slot();

@@ -275,7 +275,7 @@ const char* NcInterpreter::word(const char* p, char letter) {
     skip(std::string(1, letter) + " without a value");
     return p;
   }
-  int k = letter - 'A';
+  int k = letter == '@' ? 26 : letter == '^' ? 27 : letter - 'A';
   if (letter == 'G' || letter == 'M') {
     int code = static_cast<int>(std::lround(static_cast<double>(v) * 10.0));
     if (!finite || std::fabs(v) > 100000) code = -1;
@@ -340,6 +340,8 @@ void NcInterpreter::readWords(const char* s) {
       return;
     } else if (c == '#') {
       p = assignment(p);
+    } else if (c == '@' || c == '^') {
+      p = word(p, c);
     } else {
       junk(p);
       ++p;
@@ -479,6 +481,7 @@ void NcInterpreter::line(char* s) {
     if (hasY_ && finite('Y'))
       y_ = (incremental_ || colon('Y')) ? unit(value('Y')) + lastY_ : unit(value('Y')) + oy;
   }
+  if ((w_.bits >> 26) & 3) polar();
   if (hasI_) {
     if (finite('I')) i_ = unit(value('I'));
     colonI_ = colon('I');
@@ -529,6 +532,26 @@ void NcInterpreter::offsetAxes() {
       if (hy) sysY_[p] = lastY_ - g92Y_ - vy;
     }
   }
+}
+
+// Polar coordinates about the origin of the coordinate system: '@' the distance, '^' the angle;
+// in incremental mode both add to the current point's own.
+void NcInterpreter::polar() {
+  const float ox = offX(), oy = offY();
+  double px = lastX_ - ox, py = lastY_ - oy;
+  double r = std::hypot(px, py), a = std::atan2(py, px) * 180 / 3.14159265358979323846;
+  bool hasR = (w_.bits >> 26) & 1, hasA = (w_.bits >> 27) & 1;
+  double vr = hasR ? unit(w_.value[26]) : 0, va = hasA ? w_.value[27] : 0;
+  if (incremental_) {
+    r += vr;
+    a += va;
+  } else {
+    if (hasR) r = vr;
+    if (hasA) a = va;
+  }
+  x_ = static_cast<float>(ox + r * std::cos(a * 3.14159265358979323846 / 180));
+  y_ = static_cast<float>(oy + r * std::sin(a * 3.14159265358979323846 / 180));
+  hasX_ = hasY_ = true;
 }
 
 void NcInterpreter::layerWord() {

@@ -141,6 +141,8 @@ TEST_F(Reader, ControllerGCode) {
        "G10 L2 P2 X10 Y20\nG55 G1 X1 Y1\nG10 L20 P1 X0 Y0\nG54 X1\nG53 X0 Y0\nG52 X1\nG1 X0\n",
        "L 0,0>11,21; L 11,21>12,21; L 12,21>0,0; L 0,0>12,0; "},
       {"G70 with a profile is a lathe cycle, no unit", "nc", "G70 Q1\nG1 X1\n", "L 0,0>1,0; "},
+      {"polar coordinates, absolute and incremental", "nc", "G1 @1 ^90\nG0 X2 Y0\nG91 G1 @1 ^90\n",
+       "L 0,0>0,1; L 2,0>0,3; "},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
