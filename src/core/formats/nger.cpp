@@ -114,12 +114,16 @@ int NGer::CountElements() {
   } else {
     Rewind();
     Router router;
+    unitStated_ = false;
     while (const char* p = NextLine()) {
-      router.route(std::string_view(p), [](std::string_view) {},
+      router.route(std::string_view(p),
+            [&](std::string_view par) { unitStated_ = unitStated_ || par.substr(0, 2) == "MO"; },
             [&](std::string_view line) {
               if (!line.empty() && isUpper(line[0]) &&
                   line.find_first_of("XY") != std::string_view::npos)
                 ++total;
+              if (line.find("G70") != std::string_view::npos || line.find("G71") != std::string_view::npos)
+                unitStated_ = true;
             },
             [](std::string_view) {});
     }
@@ -233,6 +237,9 @@ void NGer::formatStatement(std::string_view p, State& st) {
   st.fy = fy;
   st.trailingZeros = !p.empty() && p[0] == 'T';
   st.formatGiven = true;
+  // A file that states no unit: with at most two digits before the point its writer meant inch
+  // (a board of at most 99 mm would be a rare thing to write that way).
+  if (!unitStated_ && fx.integer <= 2) st.inch = true;
 }
 
 // "ADD" number, then the shape: one of the letters C, R, O, P or a macro name, then after ','

@@ -97,6 +97,7 @@ class NGer : public NFileBase {
 
   std::unordered_map<std::string, Macro> macros_;
   Macro* openMacro_ = nullptr;  // the macro whose body is being read
+  bool unitStated_ = false;     // the file has %MO, G70 or G71 (found by the counting pass)
   std::string_view source_;     // the bytes of ReadBytes while they are read
 };
 

@@ -215,6 +215,10 @@ TEST(Ger, RealFileConventions) {
       {"g70_applies_to_apertures_too", "G70*\n%ADD10C,0.1*%\nD10*\nX0Y0D03*",
        {"CIRCLE 0 0 1.27 @default"}},
       {"plus_signs", "X+10000Y+0D02*\nX+20000Y0D01*", {"LINE 1 0 2 0 @default"}},
+      {"no_unit_and_two_digits_before_the_point_is_inch", "%FSLAX23Y23*%\nX1000Y0D02*\nX2000Y0D01*",
+       {"LINE 25.4 0 50.8 0 @default"}},
+      {"the_same_with_a_stated_unit_is_not", "%FSLAX23Y23*%\nG71*\nX1000Y0D02*\nX2000Y0D01*",
+       {"LINE 1 0 2 0 @default"}},
       {"several_g_codes_in_one_block", "X10000Y0D02*\nG75G03X0Y10000I-10000J0D01*",
        {"ARC 0 0 1 0 90 @default"}},
       {"g74_picks_the_centre_signs", "G74*\nX10000Y0D02*\nG02X0Y-10000I10000J0D01*\n"
