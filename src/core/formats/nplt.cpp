@@ -64,8 +64,8 @@ bool quietCommand(const char* n) {
       "BP", "CO", "SS", "SA", "CS", "CA", "SL", "OI", "OA", "OC", "OD", "OE", "OF", "OH", "OO",
       "OP", "OS", "OW", "OG", "OK", "OL", "OT", "FS", "EC", "IM", "IV", "GM", "KY", "NR", "PB",
       "AS", "VA", "VN", "AF", "AH", "AP", "CV", "RP", "DS", "MG", "MT", "QL", "BF", "CM", "IW",
-      "ZZ", "SG", "FN", "LM", "TD", "SB", "SD", "AD", "CF", "ES", "LO", "DV", "UF", "FI", "FR",
-      "BL", "WD", "DL", "GC", "XT", "YT", "TL", "CT", "PE"};
+      "ZZ", "SG", "FN", "LM", "TD", "SB", "SD", "AD", "CF", "ES", "DV", "UF", "FI", "FR",
+      "BL", "WD", "DL", "GC", "XT", "YT", "TL", "CT"};
   for (const char* q : kQuiet)
     if (n[0] == q[0] && n[1] == q[1]) return true;
   return false;
@@ -175,7 +175,12 @@ bool PltScanner::next(NPlt::Command& c) {
       c.text = std::string(1, s_[i_]);
       ++i_;
     }
-  } else if (n == "CO" || n == "BP" || n == "PE") {
+  } else if (n == "PE") {
+    std::size_t end = s_.find(';', i_);
+    if (end == std::string_view::npos) end = s_.size();
+    c.text = std::string(s_.substr(i_, end - i_));
+    i_ = end;
+  } else if (n == "CO" || n == "BP") {
     // Quoted strings and encoded polylines: up to the ';' outside quotes.
     bool quoted = false;
     while (i_ < s_.size() && (quoted || s_[i_] != ';')) {
@@ -205,6 +210,7 @@ struct NPlt::State {
   int ro = 0;
   // Labels.
   double dir = 0;  // degrees
+  int origin = 1;  // LO: 1 to 9, left/centre/right by thirds, bottom/middle/top within
   double charW = DefaultCharW, charH = DefaultCharH;
   char symbol = 0;
   // Polygon mode: the figures go to a buffer, drawn by EP or FP.
@@ -441,6 +447,7 @@ void NPlt::command(const Command& c, State& st, NElementSink* sink) {
     st.dir = 0;
     st.charW = DefaultCharW;
     st.charH = DefaultCharH;
+    st.origin = 1;
     st.symbol = 0;
     st.polygonMode = false;
     return;
@@ -519,6 +526,14 @@ void NPlt::command(const Command& c, State& st, NElementSink* sink) {
     }
   } else if (n == "LB") {
     label(c.text, st, sink);
+  } else if (n == "LO") {
+    int lo = nums.empty() ? 1 : static_cast<int>(std::lround(std::clamp(nums[0], 0.0, 21.0)));
+    if (lo > 10) lo -= 10;  // the offset forms: the same corner
+    st.origin = lo >= 1 && lo <= 9 ? lo : 1;
+  } else if (n == "LO") {
+    int lo = nums.empty() ? 1 : static_cast<int>(std::lround(std::clamp(nums[0], 0.0, 21.0)));
+    if (lo > 10) lo -= 10;  // the offset forms: the same corner
+    st.origin = lo >= 1 && lo <= 9 ? lo : 1;
   } else if (n == "SM") {
     st.symbol = c.text.empty() ? 0 : c.text[0];
   } else if (n == "DT") {
@@ -532,8 +547,9 @@ void NPlt::command(const Command& c, State& st, NElementSink* sink) {
       st.subX = st.px;
       st.subY = st.py;
     } else if (st.polygonMode) {
-      // Each subpolygon closes on itself.
-      if (!samePoint(st.px, st.py, st.subX, st.subY)) addLine(st.px, st.py, st.subX, st.subY, st, sink);
+      // Each subpolygon closes on itself; with the pen up the closing edge is not drawn.
+      if (penDown && !samePoint(st.px, st.py, st.subX, st.subY))
+        addLine(st.px, st.py, st.subX, st.subY, st, sink);
       st.px = st.subX;
       st.py = st.subY;
       if (mode == 2) st.polygonMode = false;
@@ -543,9 +559,10 @@ void NPlt::command(const Command& c, State& st, NElementSink* sink) {
       for (const NElement& e : st.polygon) put(e, st, sink);
       st.polygonDrawn = true;
     }
+  } else if (n == "PE") {
+    polylineEncoded(c.text, st, sink);
   } else if (n == "AT" || n == "RT" || n == "BZ" || n == "BR" || n == "CP" || n == "UC" ||
-             n == "AC" || n == "RF" || n == "UL" || n == "PE" || n == "SG" || n == "XT" ||
-             n == "YT") {
+             n == "AC" || n == "RF" || n == "UL" || n == "SG" || n == "XT" || n == "YT") {
     skipIt(std::string(n));
   } else if (!quietCommand(c.name)) {
     skipIt(std::string(n));
@@ -603,6 +620,81 @@ void NPlt::arcCommand(bool relative, const std::vector<double>& nums, State& st,
   if (std::isfinite(ex) && std::isfinite(ey)) {
     st.px = ex;
     st.py = ey;
+  }
+}
+
+// PE: polyline encoded (HP-GL/2). Numbers in base 64 (or 32 after '7'), least significant digit
+// first, the last digit from the upper range, the sign in the lowest bit. Flags: ':' pen number,
+// '<' the next point is a pen-up move, '>' fraction bits, '=' the next point is absolute;
+// other points are steps from the pen, drawn with the pen down.
+void NPlt::polylineEncoded(const std::string& text, State& st, NElementSink* sink) {
+  bool sevenBit = false;
+  std::size_t i = 0;
+  auto number = [&](double& out) {
+    double v = 0, weight = 1;
+    while (i < text.size()) {
+      int c = static_cast<unsigned char>(text[i++]);
+      int digit = -1;
+      bool last = false;
+      if (sevenBit) {
+        if (c >= 63 && c <= 94) digit = c - 63;
+        else if (c >= 95 && c <= 126) digit = c - 95, last = true;
+      } else {
+        if (c >= 63 && c <= 126) digit = c - 63;
+        else if (c >= 191 && c <= 254) digit = c - 191, last = true;
+      }
+      if (digit < 0) continue;
+      v += digit * weight;
+      weight *= sevenBit ? 32 : 64;
+      if (last) {
+        double mag = std::floor(v / 2);
+        out = std::fmod(v, 2) != 0 ? -mag : mag;
+        return std::isfinite(out);
+      }
+      if (weight > 1e15) return false;
+    }
+    return false;
+  };
+  int fraction = 0;
+  bool up = false, absolute = false;
+  for (;;) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n')) ++i;
+    if (i >= text.size()) break;
+    char f = text[i];
+    double v = 0;
+    if (f == ':') {
+      ++i;
+      if (!number(v)) break;
+      st.pen = static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+      st.layer = graphic->getLayer(std::to_string(st.pen).c_str(), false);
+    } else if (f == '<') {
+      ++i;
+      up = true;
+    } else if (f == '>') {
+      ++i;
+      if (!number(v)) break;
+      fraction = static_cast<int>(std::clamp(v, 0.0, 26.0));
+    } else if (f == '=') {
+      ++i;
+      absolute = true;
+    } else if (f == '7') {
+      ++i;
+      sevenBit = true;
+    } else {
+      double x = 0, y = 0;
+      if (!number(x) || !number(y)) break;
+      x /= std::ldexp(1.0, fraction);
+      y /= std::ldexp(1.0, fraction);
+      double tx = absolute ? x : st.px + x, ty = absolute ? y : st.py + y;
+      penDown = !up;
+      if (penDown && !samePoint(st.px, st.py, tx, ty)) {
+        addLine(st.px, st.py, tx, ty, st, sink);
+        if (sink) sink->tick();
+      }
+      st.px = tx;
+      st.py = ty;
+      up = absolute = false;
+    }
   }
 }
 
@@ -666,7 +758,16 @@ void NPlt::label(const std::string& text, State& st, NElementSink* sink) {
     map(st.px, st.py, st, x, y);
     NElement e;
     float h = static_cast<float>(st.charH);
-    e.setText(x, y, 0, line.c_str(), static_cast<int>(line.size()) + 1, 0, h,
+    // The label origin: where the pen stands on the text's box.
+    int lo = st.origin;
+    std::uint32_t align = lo >= 7 ? RIGHT : lo >= 4 ? CENTER : 0u;
+    int v = (lo - 1) % 3;  // 0 bottom, 1 middle, 2 top
+    if (v > 0) {
+      double down = (v == 1 ? 0.5 : 1.0) * st.charH;
+      x += static_cast<float>(down * std::sin(rad));
+      y -= static_cast<float>(down * std::cos(rad));
+    }
+    e.setText(x, y, 0, line.c_str(), static_cast<int>(line.size()) + 1, align, h,
               static_cast<float>(st.dir + st.ro), 0.0f, 0.2f * h, 0.6f * h, 1.4f * h, st.layer);
     put(e, st, sink);
     double advance = 1.5 * st.charW * static_cast<double>(line.size()) * toUser;

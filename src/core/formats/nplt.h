@@ -1,6 +1,6 @@
 // HP-GL plot files (.plt, .hpgl), read only, as plotters accept them: commands of two letters in
 // either case, separated by ';', line ends or nothing; numbers separated by ',', blanks or their
-// sign. Pen moves (PU PD PA PR), arcs and circles (AA AR CI), rectangles and wedges (EA ER RA RR
+// sign. Pen moves (PU PD PA PR, PE encoded), arcs and circles (AA AR CI), rectangles and wedges (EA ER RA RR
 // EW WG), polygons (PM EP FP), symbols (SM) and labels (LB with DI DR SI SR DT) become lines,
 // arcs, circles and texts; IN, IP, SC and RO set up the coordinates. Each pen is a layer named by
 // its number. Commands that change nothing drawn are passed over; unknown ones are counted.
@@ -52,6 +52,7 @@ class NPlt : public NFileBase {
   void penCommand(char kind, const std::vector<double>& nums, State& st, NElementSink* sink);
   void arcCommand(bool relative, const std::vector<double>& nums, State& st, NElementSink* sink);
   void circle(const std::vector<double>& nums, State& st, NElementSink* sink);
+  void polylineEncoded(const std::string& text, State& st, NElementSink* sink);
   void rectangle(bool relative, const std::vector<double>& nums, State& st, NElementSink* sink);
   void wedge(const std::vector<double>& nums, State& st, NElementSink* sink);
   void label(const std::string& text, State& st, NElementSink* sink);

@@ -108,6 +108,15 @@ TEST(Plt, AsPlottersAcceptIt) {
       {"polygon_drawn_once_by_ep_or_fp", "PU0,0;PM0;PD10,0,10,10;PM2;FP;EP;PU20,0",
        {"LINE 0 0 10 0 @default", "LINE 10 0 10 10 @default", "LINE 10 10 0 0 @default"}},
       {"polygon_without_ep_draws_nothing", "PU0,0;PM0;PD10,0;PM2;PU5,5", {}},
+      {"polygon_closed_with_the_pen_up_leaves_out_the_closing_edge",
+       "PU0,0;PM0;PD10,0,10,10;PU;PM2;EP", {"LINE 0 0 10 0 @default", "LINE 10 0 10 10 @default"}},
+      // Base 64: 10 is 20 (sign in the lowest bit), one closing digit 191 + 20; -5 is 11.
+      {"polyline_encoded", "PE<=\xbf\xbf\xd3\xbf\xbf\xca;",
+       {"LINE 0 0 10 0 @default", "LINE 10 0 10 -5 @default"}},
+      // Fraction bits 1 halve the steps; in base 32 (after 7) the closing digits are 95 and up.
+      {"polyline_encoded_fraction_and_seven_bits", "PE>\xc1\xd3\xbf;PE7_j;",
+       {"LINE 0 0 5 0 @default", "LINE 5 0 5 -5 @default"}},
+      {"polyline_encoded_pen", "PE:\xc5\xd3\xbf;", {"LINE 0 0 10 0 @3"}},
       {"symbols_at_every_point", "SM*;PU0,0;PD10,0;SM;PD20,0",
        {"TEXT * @default", "LINE 0 0 10 0 @default", "TEXT * @default", "LINE 10 0 20 0 @default"}},
       {"labels_one_text_per_line", "PU0,0;LBone\r\ntwo\x03", {"TEXT one @default", "TEXT two @default"}},
@@ -139,6 +148,21 @@ TEST(Plt, LabelsTakeDirectionAndSizeAndMoveThePen) {
   ASSERT_EQ(r.g.elCount, 2);
   EXPECT_FLOAT_EQ(r.g.el(1).x1, 10);
   EXPECT_FLOAT_EQ(r.g.el(1).y1, 4);
+}
+
+TEST(Plt, LabelOriginPlacesTheText) {
+  PltRead r;
+  ASSERT_TRUE(r.read("PU0,0;LO6;LBab\x03PU0,0;LO7;LBcd\x03PU0,0;LO2;LBef\x03"));
+  ASSERT_EQ(r.g.elCount, 3);
+  // Centre top: centred, the baseline a character height (2.7 mm) below the pen.
+  EXPECT_TRUE(r.g.el(0).has(CENTER));
+  EXPECT_FLOAT_EQ(r.g.el(0).y1, -2.7f);
+  // Right bottom: right-aligned on the pen.
+  EXPECT_TRUE(r.g.el(1).has(RIGHT));
+  EXPECT_FLOAT_EQ(r.g.el(1).y1, 0.0f);
+  // Left middle: half a height below.
+  EXPECT_FALSE(r.g.el(2).has(CENTER | RIGHT));
+  EXPECT_FLOAT_EQ(r.g.el(2).y1, -1.35f);
 }
 
 TEST(Plt, UnknownCommandsAreCounted) {
