@@ -216,7 +216,7 @@ void NGer::flashMacro(const Aperture& a, float x, float y, double unit, State& s
       skip("macro primitive not readable", st);
       continue;
     }
-    int code = static_cast<int>(std::lround(v[0]));
+    int code = static_cast<int>(std::lround(std::clamp(v[0], -1000.0, 1000.0)));
     if (code == 0) continue;  // a comment
     auto arg = [&](std::size_t k) { return k < v.size() ? v[k] : 0.0; };
     Pen pen{sink, x, y, unit};

@@ -25,6 +25,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// A parameter as an integer, clamped to what an int holds.
+int toInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
 bool samePoint(double xa, double ya, double xb, double yb) {
   return std::fabs(xa - xb) < Tol && std::fabs(ya - yb) < Tol;
 }
@@ -347,7 +353,7 @@ void NPlt::scaling(const std::vector<double>& n, State& st) {
     st.scaled = false;
     return;
   }
-  int type = n.size() > 4 ? static_cast<int>(n[4]) : 0;
+  int type = n.size() > 4 ? toInt(n[4]) : 0;
   double dx = st.p2x - st.p1x, dy = st.p2y - st.p1y;
   if (type == 2) {
     st.sx = n[1];
@@ -490,7 +496,7 @@ void NPlt::command(const Command& c, State& st, NElementSink* sink) {
   } else if (n == "IR") {
     skipIt("IR");
   } else if (n == "RO") {
-    int a = nums.empty() ? 0 : static_cast<int>(std::lround(nums[0]));
+    int a = nums.empty() ? 0 : toInt(std::round(std::fmod(nums[0], 360.0)));
     a = ((a % 360) + 360) % 360;
     if (a % 90 != 0) {
       skipIt("RO " + std::to_string(a));
@@ -539,7 +545,7 @@ void NPlt::command(const Command& c, State& st, NElementSink* sink) {
   } else if (n == "DT") {
     // The scanner has taken the new terminator.
   } else if (n == "PM") {
-    int mode = nums.empty() ? 0 : static_cast<int>(nums[0]);
+    int mode = nums.empty() ? 0 : toInt(nums[0]);
     if (mode == 0) {
       st.polygon.clear();
       st.polygonMode = true;

@@ -279,7 +279,7 @@ void NcInterpreter::oLine(std::size_t offset) {
       NcExpr::skipBlanks(a);
       if (*a != '[') throw NcFault{"REPEAT without '['"};
       double n = expr_.bracket(a);
-      long long times = n > 1e12 ? 1000000000000LL : static_cast<long long>(std::llround(n));
+      long long times = std::llround(std::clamp(n, -1.0, 1e12));
       if (times <= 0) {
         continueAfter(need(findAfter(k, o.label, {NcOKind::EndRepeat}), "ENDREPEAT"));
         return;

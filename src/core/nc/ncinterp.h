@@ -74,6 +74,7 @@ class NcInterpreter {
   void line(char* s);
   void readWords(const char* s);
   const char* word(const char* p, char letter);
+  const char* plainWord(const char* p, char letter);
   const char* assignment(const char* p);
   const char* skipComment(const char* p);
   void junk(const char* p);

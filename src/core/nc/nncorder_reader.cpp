@@ -277,8 +277,12 @@ const char* NcInterpreter::word(const char* p, char letter) {
   }
   int k = letter == '@' ? 26 : letter == '^' ? 27 : letter - 'A';
   if (letter == 'G' || letter == 'M') {
-    int code = static_cast<int>(std::lround(static_cast<double>(v) * 10.0));
-    if (!finite || std::fabs(v) > 100000) code = -1;
+    // Tenths: G90.1 is 901. The bound keeps the product within an int.
+    int code = -1;
+    if (finite && std::fabs(v) <= 100000) {
+      double t = static_cast<double>(v) * 10.0;
+      code = static_cast<int>(t < 0 ? t - 0.5 : t + 0.5);
+    }
     if (letter == 'G' && w_.gCount < 16) w_.g[w_.gCount++] = code;
     if (letter == 'M' && w_.mCount < 8) w_.m[w_.mCount++] = code;
     return end;
@@ -303,6 +307,56 @@ const char* NcInterpreter::word(const char* p, char letter) {
   return end;
 }
 
+// Blanks and then a digit or a point: the number goes on ("X1 2.5" is X12.5).
+inline bool blankThenDigit(const char* p) {
+  if (!isBlank(*p)) return false;
+  while (isBlank(*p)) ++p;
+  return isDigit(*p) || *p == '.';
+}
+
+// The short way for the words most programs consist of: a letter right before a plain number
+// (G1, G90.1, X12.5, Y-3, Z-1.000). Null when the word needs the general reading of word().
+inline const char* NcInterpreter::plainWord(const char* p, char letter) {
+  const char* q = p + 1;
+  if (letter == 'G' || letter == 'M' || letter == 'N') {
+    if (!isDigit(*q)) return nullptr;
+    int n = 0;
+    while (isDigit(*q)) {
+      if (n > 100000) return nullptr;
+      n = n * 10 + (*q++ - '0');
+    }
+    int tenth = 0;
+    if (*q == '.' && isDigit(q[1])) {
+      tenth = q[1] - '0';
+      q += 2;
+    }
+    if (isDigit(*q) || *q == '.' || *q == 'e' || *q == 'E' || blankThenDigit(q)) return nullptr;
+    if (letter == 'G') {
+      if (w_.gCount < 16) w_.g[w_.gCount++] = n * 10 + tenth;
+    } else if (letter == 'M') {
+      if (w_.mCount < 8) w_.m[w_.mCount++] = n * 10 + tenth;
+    }
+    return q;
+  }
+  if (letter != 'X' && letter != 'Y' && letter != 'Z' && letter != 'I' && letter != 'J') return nullptr;
+  if (!(isDigit(*q) || *q == '.' || (*q == '-' && (isDigit(q[1]) || q[1] == '.')))) return nullptr;
+  float v = 0;
+  bool finite = true;
+  const char* end = scanNumber(q, v, finite);
+  if (!end || !finite || blankThenDigit(end)) return nullptr;
+  const std::uint32_t bit = 1u << (letter - 'A');
+  if (w_.bits & bit) return end;  // the first of a letter counts
+  w_.bits |= bit;
+  w_.value[letter - 'A'] = v;
+  if (letter == 'Z') {
+    std::size_t n = 0;
+    for (const char* t = q; t < end && n < 14; ++t)
+      if (isDigit(*t) || *t == '.' || *t == '-') w_.zText[n++] = *t;
+    w_.zText[n] = 0;
+  }
+  return end;
+}
+
 void NcInterpreter::readWords(const char* s) {
   w_.bits = 0;
   w_.colon = 0;
@@ -319,6 +373,10 @@ void NcInterpreter::readWords(const char* s) {
       ++p;
     } else if (isLetter(c)) {
       char letter = upper(c);
+      if (const char* e = plainWord(p, letter)) {
+        p = e;
+        continue;
+      }
       if (letter == 'O') {
         wordStart_ = p;
         NcOWord o = ncReadOWord(p);
@@ -458,8 +516,13 @@ void NcInterpreter::line(char* s) {
   correction_ = 'n';
   bool cycleWord = false;
   for (int k = 0; k < w_.gCount; ++k) {
-    gWord(w_.g[k]);
-    int c = w_.g[k];
+    const int c = w_.g[k];
+    if (c <= 30 && c >= 0 && c % 10 == 0) {  // G0 to G3, the most of all
+      motion_ = c / 10;
+      motionWord_ = true;
+      continue;
+    }
+    gWord(c);
     cycleWord = cycleWord || c == 730 || (c >= 810 && c <= 890 && c % 10 == 0);
   }
   for (int k = 0; k < w_.mCount; ++k) mWord(w_.m[k]);
@@ -492,9 +555,11 @@ void NcInterpreter::line(char* s) {
   }
   if (hasR_ && finite('R')) r_ = unit(value('R'));
   if (w_.has('Z')) layerWord();
-  for (const Assignment& a : w_.assign) {
-    if (a.number >= 0) params_.set(a.number, a.value);
-    else params_.setNamed(a.name, a.value);
+  if (!w_.assign.empty()) {
+    for (const Assignment& a : w_.assign) {
+      if (a.number >= 0) params_.set(a.number, a.value);
+      else params_.setNamed(a.name, a.value);
+    }
   }
   if (homeCode_) {
     homeMove(homeCode_);
@@ -517,8 +582,11 @@ void NcInterpreter::offsetAxes() {
     if (hx) g92X_ = vx;
     if (hy) g92Y_ = vy;
   } else if (setCode_ == 100) {
-    long l = w_.has('L') ? std::lround(w_.value['L' - 'A']) : 0;
-    long p = w_.has('P') ? std::lround(w_.value['P' - 'A']) : -1;
+    auto small = [&](char c, long none) {
+      return w_.has(c) ? std::lround(std::clamp(w_.value[c - 'A'], -1000.0f, 1000.0f)) : none;
+    };
+    long l = small('L', 0);
+    long p = small('P', -1);
     if (p == 0) p = system_;
     if (p < 1 || p > 9 || (l != 2 && l != 20)) {
       if (l != 1 && l != 10 && l != 11) skip("G10 L" + std::to_string(l));
@@ -670,9 +738,11 @@ void NcInterpreter::spline(float tx, float ty) {
 
 void NcInterpreter::motionStep(bool cycleWord) {
   bool cycle = motion_ == 73 || (motion_ >= 81 && motion_ <= 89);
-  // An arc word with offsets and no end point: a full circle back to the start.
-  bool fullArc = !opt_.dFile && motionWord_ && (motion_ == 2 || motion_ == 3) && (hasI_ || hasJ_);
-  if (!hasX_ && !hasY_ && !(cycle && cycleWord) && !fullArc) return;
+  if (!hasX_ && !hasY_) {
+    // An arc word with offsets and no end point: a full circle back to the start.
+    bool fullArc = !opt_.dFile && motionWord_ && (motion_ == 2 || motion_ == 3) && (hasI_ || hasJ_);
+    if (!(cycle && cycleWord) && !fullArc) return;
+  }
   float tx = x_, ty = y_;
   const bool moves = std::fabs(tx - lastX_) >= 0.0001f || std::fabs(ty - lastY_) >= 0.0001f;
   switch (motion_) {
@@ -700,7 +770,7 @@ void NcInterpreter::motionStep(bool cycleWord) {
       if (cycle) {
         // A drilling cycle: a point at each hole; with L in incremental mode the step repeats.
         long long reps = 1;
-        if (w_.has('L')) reps = std::clamp<long long>(std::llround(w_.value['L' - 'A']), 0, MaxRepeats);
+        if (w_.has('L')) reps = std::llround(std::clamp(w_.value['L' - 'A'], 0.0f, static_cast<float>(MaxRepeats)));
         float dx = tx - lastX_, dy = ty - lastY_;
         for (long long k = 0; k < reps; ++k) {
           hole(tx, ty);
