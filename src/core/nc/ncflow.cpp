@@ -123,7 +123,7 @@ void NcInterpreter::buildIndex() {
       }
     }
   }
-  stepBudget_ = 1000000 + 10 * lines;
+  stepBudget_ = nc_.readStepLimit + 10 * lines;
 }
 
 std::size_t NcInterpreter::indexOf(std::size_t offset) {

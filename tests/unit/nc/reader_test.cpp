@@ -238,6 +238,7 @@ TEST_F(Reader, OWordFlow) {
 }
 
 TEST_F(Reader, EndlessLoopsStopAtTheStepBudget) {
+  nc.readStepLimit = 5000;
   ASSERT_TRUE(nc.ReadBytes("G1 X1\no1 while [1]\n#1=[#1+1]\no1 endwhile\nG1 X2\n", "nc", store));
   EXPECT_EQ(store.elCount, 1);
   ASSERT_FALSE(nc.readSkips.empty());
