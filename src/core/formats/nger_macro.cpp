@@ -2,6 +2,7 @@
 // primitive becomes an outline of its own (shapes are not merged); primitives with exposure off
 // go to the layer "clear".
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -188,6 +189,9 @@ void NGer::flashMacro(const Aperture& a, float x, float y, double unit, State& s
     std::string_view line = text;
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty()) continue;
+    // A comment: the code 0 and any text.
+    if (line[0] == '0' && (line.size() == 1 || !(isdigit(static_cast<unsigned char>(line[1])) || line[1] == '.')))
+      continue;
     if (line[0] == '$') {
       // A variable: $n=expression.
       std::size_t eq = line.find('=');

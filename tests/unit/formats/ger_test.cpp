@@ -165,7 +165,7 @@ TEST(Ger, MacroPrimitivesAreFlashedAsOutlines) {
         "LINE 0.05 -1.5 -0.05 -1.5 @default"}},
       {"exposure_off_goes_to_the_layer_clear", macro("1,1,2,0,0*\n1,0,1,0,0", "").c_str(),
        {"CIRCLE 0 0 1 @default", "CIRCLE 0 0 0.5 @clear"}},
-      {"comments_and_unknown_primitives", macro("0 a comment*\n9,1,2*\n1,1,1,0,0", "").c_str(),
+      {"comments_and_unknown_primitives", macro("0 a comment, with commas*\n9,1,2*\n1,1,1,0,0", "").c_str(),
        {"CIRCLE 0 0 0.5 @default"}},
       {"inch_macro", ("%MOIN*%\n" + macro("1,1,0.1,0,0", "")).c_str(), {"CIRCLE 0 0 1.27 @default"}},
   });
@@ -270,6 +270,28 @@ TEST(Ger, BoardFixtureGrowsBeyondTheCount) {
   EXPECT_EQ(r.t.port.progressEnds, 1);
   ASSERT_EQ(r.t.port.layers().items().size(), 1u);
   EXPECT_EQ(r.t.port.layers().items()[0].name, "default");
+}
+
+// Rounded-rectangle pads as current EDA tools write them: each flash of the macro gives the
+// outline's four sides, the four corner circles and the four edge strips (four sides each).
+TEST(Ger, RoundRectFixture) {
+  GerRead r;
+  ASSERT_TRUE(r.reader.ReadFile(MILLVANE_TEST_DATA "/formats/roundrect_pads.gbr", r.g));
+  Lines d = describe(r.g);
+  ASSERT_EQ(d.size(), 2u * 24u + 2u);
+  // The pad at (10, 5) is 2 x 3 mm with corners of radius 0.25 at (9, 3.5) ... (9, 6.5).
+  EXPECT_EQ(d[0], "LINE 9 3.5 11 3.5 @default");
+  EXPECT_EQ(d[4], "CIRCLE 9 3.5 0.25 @default");
+  EXPECT_EQ(d[7], "CIRCLE 9 6.5 0.25 @default");
+  // The strip along the lower side: 0.5 wide about the line from (9, 3.5) to (11, 3.5).
+  EXPECT_EQ(d[8], "LINE 9 3.25 9 3.75 @default");
+  EXPECT_EQ(d[9], "LINE 9 3.75 11 3.75 @default");
+  // The second pad is the first moved by 10 mm.
+  EXPECT_EQ(d[24], "LINE 19 3.5 21 3.5 @default");
+  // The trace, and its half circle in multi-quadrant mode.
+  EXPECT_EQ(d[48], "LINE 11 5 15 5 @default");
+  EXPECT_EQ(d[49], "ARC 17 5 2 180 0 @default");
+  EXPECT_TRUE(r.reader.skipped.empty());
 }
 
 TEST(Ger, ManyFlashesKeepEveryElement) {

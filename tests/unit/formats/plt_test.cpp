@@ -150,6 +150,25 @@ TEST(Plt, LabelsTakeDirectionAndSizeAndMoveThePen) {
   EXPECT_FLOAT_EQ(r.g.el(1).y1, 4);
 }
 
+// What a plotting library writes for HP-GL/2: begin plot, page size, P1/P2 and scaling, glyphs
+// and curves as polygons edged with EP (the second one left open with PU before PM2), a label
+// with its own terminator, an encoded polyline for pen 2.
+TEST(Plt, DriverFixture) {
+  PltRead r;
+  ASSERT_TRUE(r.reader.ReadFile(MILLVANE_TEST_DATA "/formats/driver_output.hpgl", r.g));
+  // 10000 user units on 8128 plotter units of 0.025 mm: a user unit is 0.02032 mm.
+  EXPECT_EQ(describe(r.g),
+            (Lines{"LINE 20.32 20.32 40.64 20.32 @1", "LINE 40.64 20.32 40.64 40.64 @1",
+                   "LINE 40.64 40.64 20.32 40.64 @1", "LINE 20.32 40.64 20.32 20.32 @1",
+                   "LINE 60.96 20.32 81.28 20.32 @1", "LINE 81.28 20.32 81.28 40.64 @1",
+                   "TEXT Label @1", "LINE 0 0 2.032 0 @2", "LINE 2.032 0 2.032 2.032 @2"}));
+  const NElement& label = r.g.el(6);
+  EXPECT_FLOAT_EQ(label.y2, 5);   // SI height 0.5 cm
+  EXPECT_FLOAT_EQ(label.a1, 90);  // DI 0,1
+  // BP, PS, WU, LT, PW and PG change nothing drawn: not reported as skipped.
+  EXPECT_TRUE(r.reader.skipped.empty());
+}
+
 TEST(Plt, LabelOriginPlacesTheText) {
   PltRead r;
   ASSERT_TRUE(r.read("PU0,0;LO6;LBab\x03PU0,0;LO7;LBcd\x03PU0,0;LO2;LBef\x03"));

@@ -20,6 +20,10 @@ class Reader : public NcTest {
   // Reads NC text with the given extension; every element as "kind x1,y1>x2,y2 [layer]".
   std::string read(const std::string& text, const char* ext = "nc", bool expectOk = true) {
     EXPECT_EQ(nc.ReadBytes(text, ext, store), expectOk);
+    return read_store();
+  }
+  // The store's elements, each as "kind x1,y1>x2,y2 [layer]".
+  std::string read_store() {
     std::string s;
     for (int i = 0; i < store.elCount; ++i) {
       const NElement& e = store.el(i);
@@ -235,6 +239,20 @@ TEST_F(Reader, OWordFlow) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(read(c.text, c.ext), c.expected);
   }
+}
+
+// A program in the manner of a controller's samples: inch, a subroutine called in a loop with a
+// global named parameter, drilling; the same moves as LinuxCNC's interpreter makes of it.
+TEST_F(Reader, ControllerFixture) {
+  ASSERT_TRUE(nc.ReadFile(MILLVANE_TEST_DATA "/nc/controller.ngc", store));
+  std::string s = read_store();
+  // Three squares of half an inch at x = 0, 1 and 2 inch, then three holes a inch apart.
+  EXPECT_EQ(store.elCount, 16);
+  EXPECT_NE(s.find("L 0,0>12.7,0 [Z-0.1]; L 12.7,0>12.7,12.7 [Z-0.1]; "), std::string::npos) << s;
+  EXPECT_NE(s.find("L 50.8,0>63.5,0 [Z-0.1]; "), std::string::npos) << s;
+  EXPECT_NE(s.find("P 0,25.4>0,25.4 [Z-0.2]; P 25.4,25.4>25.4,25.4 [Z-0.2]; P 50.8,25.4>50.8,25.4 [Z-0.2]; "),
+            std::string::npos) << s;
+  EXPECT_TRUE(nc.readSkips.empty());
 }
 
 TEST_F(Reader, EndlessLoopsStopAtTheStepBudget) {
