@@ -101,8 +101,8 @@ class NNcOrder : public NFileBase {
   std::string readError;
   // The words and commands the last read passed over.
   NSkipTally readSkips;
-  // Lines that may be read once the program jumps (loops, calls), besides ten per line of the
-  // file: a program that loops for ever stops there.
+  // Lines that may be read once the program jumps (loops, calls, and the subroutine calls of
+  // .D files), besides ten per line of the file: a program that loops for ever stops there.
   std::size_t readStepLimit = 1000000;
 
   // ---- scale and move of an NC program as text

@@ -905,7 +905,7 @@ void NNcOrder::ReadNc() {
   std::size_t lines = 0;
   if (o.subroutines)
     for (std::size_t i = 0; i < length(); ++i) lines += data()[i] == 0;
-  o.lineBudget = 1000000 + 10 * lines;
+  o.lineBudget = readStepLimit + 10 * lines;
   NcInterpreter run(*this, g, o);
   run.setLayer(layer);
   Rewind();
