@@ -75,7 +75,11 @@ bool readDrawing(NEnv& env, const std::string& name, NGraphic& g, std::string* e
     case NDrawingKind::Nc: {
       NNcOrder nc(env);
       if (nc.ReadFile(name, g)) return true;
-      if (error) *error = "cannot read NC file " + name + (nc.readError.empty() ? "" : ": " + nc.readError);
+      if (!error) return false;
+      if (!nc.loadError().empty())
+        *error = "cannot read " + name + ": " + nc.loadError();
+      else
+        *error = "cannot read NC file " + name + (nc.readError.empty() ? "" : ": " + nc.readError);
       return false;
     }
     case NDrawingKind::Unknown: break;
