@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/nnumber.h"
 #include "fonts/latin1.h"
 #include "formats/ndxf.h"
 #include "formats/ndxf_reader.h"
@@ -14,33 +15,6 @@
 #include "store/nmath.h"
 
 namespace dxf {
-
-namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || (c >= '\n' && c <= '\r'); }
-}  // namespace
-
-int toInt(const char* s) {
-  while (isBlank(*s)) ++s;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  long long v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    v = v * 10 + (*s - '0');
-    if (v > INT_MAX) return 0;
-  }
-  return static_cast<int>(negative ? -v : v);
-}
-
-float toFloat(const char* s) {
-  while (isBlank(*s)) ++s;
-  // from_chars takes no '+'; atof does, but not before another sign.
-  if (*s == '+' && s[1] != '-' && s[1] != '+') ++s;
-  double v = 0.0;
-  auto r = std::from_chars(s, s + std::strlen(s), v, std::chars_format::general);
-  if (r.ec != std::errc()) return 0.0f;
-  float f = static_cast<float>(v);
-  return std::isfinite(f) ? f : 0.0f;
-}
 
 std::string storeText(const char* value, std::size_t maxBytes, bool utf8) {
   std::string raw(value, strnlen(value, maxBytes));
@@ -120,7 +94,7 @@ DxfReader::DxfReader(NDxf& file, NGraphic& g) : file_(file), g_(g), env_(file.en
 bool DxfReader::pair() {
   char* codeLine = line();
   if (!codeLine) return false;
-  code_ = dxf::toInt(codeLine);
+  code_ = atoiText(codeLine);
   if (code_ == 0) return false;
   char* v = line();
   if (!v) return false;
@@ -412,7 +386,7 @@ void DxfReader::readText() {
         if (name.find("ri") != std::string::npos) style |= ROUNDIN;
         std::size_t hash = name.find('#');
         if (hash != std::string::npos && hash + 1 < name.size())
-          radius = dxf::toFloat(name.c_str() + hash + 1);
+          radius = atofText(name.c_str() + hash + 1);
         break;
       }
       case 8: layerGroup(); break;

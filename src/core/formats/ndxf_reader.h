@@ -4,16 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/nnumber.h"
 #include "formats/ndxf.h"
 #include "store/ngraphic.h"
 
 namespace dxf {
-
-// Locale-free conversions with the rules of atoi and atof: leading blanks skipped, the number
-// at the start taken, anything else ignored; a malformed value gives 0. A value that is no
-// finite single-precision float (nan, inf, 1e999) gives 0 as well.
-int toInt(const char* s);
-float toFloat(const char* s);
 
 // Two points are equal when they differ by less than tol in x and in y.
 inline bool samePoint(float xa, float ya, float xb, float yb, float tol = 0.0001f) {
@@ -53,8 +48,8 @@ class DxfReader {
   // The next group of the current entity into code_ and value_; false at code 0 (whose value
   // line is not read) or at the end of the buffer.
   bool pair();
-  float fval() const { return dxf::toFloat(value_); }
-  int ival() const { return dxf::toInt(value_); }
+  float fval() const { return atofText(value_); }
+  int ival() const { return atoiText(value_); }
   void layerGroup();
   void readVersion();
 

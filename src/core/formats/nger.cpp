@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/nnumber.h"
 #include "formats/nelementsink.h"
 #include "port/nport.h"
 #include "settings/nenv.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/nnumber.h"
 #include "formats/nelementsink.h"
 #include "port/nport.h"
 #include "settings/nenv.h"

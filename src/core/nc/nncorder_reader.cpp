@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/nnumber.h"
 #include "nc/nfileparse.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"
@@ -34,78 +35,11 @@ const StopSet kZChars("=P0123456789.-");
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Exact powers of ten in single precision.
-constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// A float in the manner of %f: optional sign, digits with an optional point, an optional
-// exponent. False (nothing stored) when there is no number or it is not finite as a float.
-bool scanFloat(const char* p, float& out) {
-  const char* s = p;
-  bool neg = false;
-  if (*s == '+' || *s == '-') neg = *s++ == '-';
-  const char* m = s;
-  std::uint32_t mantissa = 0;
-  int digits = 0, decimals = 0;
-  while (isDigit(*s)) {
-    if (++digits <= 9) mantissa = mantissa * 10 + static_cast<std::uint32_t>(*s - '0');
-    ++s;
-  }
-  if (*s == '.') {
-    ++s;
-    while (isDigit(*s)) {
-      if (++digits <= 9) mantissa = mantissa * 10 + static_cast<std::uint32_t>(*s - '0');
-      ++decimals;
-      ++s;
-    }
-  }
-  if (digits == 0) return false;
-  bool exponent = false;
-  if (*s == 'e' || *s == 'E') {
-    const char* e = s + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (isDigit(*e)) {
-      while (isDigit(*e)) ++e;
-      s = e;
-      exponent = true;
-    }
-  }
-  float v = 0.0f;
-  if (!exponent && digits <= 9 && mantissa <= (1u << 24) && decimals <= 10) {
-    // Both operands are exact floats, so the quotient is the correctly rounded value.
-    v = static_cast<float>(mantissa) / kPow10[decimals];
-  } else {
-    auto r = std::from_chars(m, s, v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-      double d = 0.0;
-      std::from_chars(m, s, d, std::chars_format::general);
-      v = static_cast<float>(d);
-    } else if (r.ec != std::errc()) {
-      return false;
-    }
-  }
-  if (!std::isfinite(v)) return false;
-  out = neg ? -v : v;
-  return true;
-}
-
-// An integer in the manner of %d (leading blanks skipped); false when there is none.
-bool scanInt(const char* p, long long& out) {
-  while (*p == ' ' || *p == '\t') ++p;
-  bool neg = false;
-  if (*p == '+' || *p == '-') neg = *p++ == '-';
-  if (!isDigit(*p)) return false;
-  long long v = 0;
-  for (; isDigit(*p); ++p)
-    if (v < 100000000000000000LL) v = v * 10 + (*p - '0');
-  out = neg ? -v : v;
-  return true;
-}
-
 // The number of the first N word of a line, or -1.
 long long blockNumberOf(const char* line) {
   const char* n = std::strchr(line, 'N');
   long long v = 0;
-  return n && scanInt(n + 1, v) ? v : -1;
+  return n && scanIntText(n + 1, v) ? v : -1;
 }
 
 }  // namespace
@@ -192,7 +126,7 @@ bool NcInterpreter::coordinate(const char* p, float& value, bool& colon) {
   colon = p[1] == ':';
   const char* q = p + 1;
   while (*q && !kNumberStop.has(*q)) ++q;
-  scanFloat(q, value);  // a number that does not parse leaves the previous value
+  scanFloatFast(q, value);  // a number that does not parse leaves the previous value
   return true;
 }
 
@@ -214,7 +148,7 @@ void NcInterpreter::layerWord(const char* p) {
 void NcInterpreter::call(const char* s) {
   const char* l = std::strchr(s, 'L');
   long long target = 0;
-  if (!l || !scanInt(l + 1, target) || calls_.size() >= MaxCalls) return;
+  if (!l || !scanIntText(l + 1, target) || calls_.size() >= MaxCalls) return;
   calls_.push_back(nc_.position());
   nc_.Rewind();
   while (char* found = nc_.NextLine()) {
@@ -259,7 +193,7 @@ void NcInterpreter::words(const char* s) {
     }
   }
   long long v = 0;
-  if (m && isDigit(m[1]) && scanInt(m + 1, v)) {
+  if (m && isDigit(m[1]) && scanIntText(m + 1, v)) {
     if (subroutines_ && v == 2 && calls_.empty()) {
       motion_ = -1;
       stop_ = true;
@@ -280,7 +214,7 @@ void NcInterpreter::words(const char* s) {
 
 void NcInterpreter::gWord(const char* s, const char* g) {
   long long v = 0;
-  if (!NFileBase::IsNumberChar(g[1]) || !scanInt(g + 1, v)) return;
+  if (!NFileBase::IsNumberChar(g[1]) || !scanIntText(g + 1, v)) return;
   switch (v) {
     case 0: case 1: case 2: case 3: case 12: case 13: motion_ = static_cast<int>(v); break;
     case 40: correction_ = 'o'; break;

@@ -2,28 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "base/nfiles.h"
+#include "base/nlines.h"
 
 namespace {
 constexpr const char* kSection = "[Recent File List]";
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(" \t");
@@ -37,11 +21,9 @@ bool isSection(const std::string& line) {
 }
 
 std::string readAll(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream s;
-  if (ok) s << in.rdbuf();
-  return s.str();
+  std::string text;
+  ok = readWholeFile(path, text);
+  return text;
 }
 }  // namespace
 
@@ -102,21 +84,5 @@ bool NRecentFiles::save(const std::string& settingsPath) const {
   for (std::size_t i = 0; i < entries_.size(); ++i)
     out += "File" + std::to_string(i + 1) + "=" + entries_[i] + "\n";
 
-  const std::string tmp = settingsPath + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    f.flush();
-    if (!f) {
-      f.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), settingsPath.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return replaceFile(settingsPath, out);
 }

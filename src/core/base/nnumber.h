@@ -1,0 +1,36 @@
+// Locale-free number parsing for every reader of the program (settings, catalogs, fonts,
+// drawing files, NC programs). Nothing here follows the user's locale: the decimal separator
+// is always '.'.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+// scanf %d / %f rules without skipping anything first: optional sign, digits, for floats a
+// fraction and an exponent ("5." and ".5" are numbers, "1e" is 1 followed by "e"; inf and nan as
+// scanf takes them). Returns the characters used, 0 when there is no number. Integers beyond
+// the range of long long clamp; floats beyond double give HUGE_VAL, tiny ones 0.
+std::size_t scanLeadingInt(std::string_view s, long long& out);
+std::size_t scanLeadingFloat(std::string_view s, double& out);
+
+// Locale-free number after optional blanks (scanf "%f" rules), taken off the front of s; false
+// (s unchanged) when there is none or it is not a finite single-precision value (NaN, infinity,
+// beyond the float range).
+bool scanFiniteFloat(std::string_view& s, double& out);
+// Integer (scanf "%d" rules, blanks skipped) clamped to the int range, taken off the front of s;
+// false (s unchanged) when there is none.
+bool scanClampedInt(std::string_view& s, int& out);
+
+// The conversions of atoi and atof on a NUL-terminated text: leading blanks (and line-end
+// characters) skipped, the number at the start taken, anything after it ignored; a malformed
+// value gives 0. atoiText gives 0 for a value beyond the int range, atofText for a value that is
+// no finite single-precision float (nan, inf, 1e999).
+int atoiText(const char* s);
+float atofText(const char* s);
+
+// The quick single-precision scan of the NC reader (%f rules, nothing skipped first): exact for
+// up to nine digits without an exponent, correctly rounded otherwise. False (out unchanged) when
+// there is no number or it is not finite as a float.
+bool scanFloatFast(const char* p, float& out);
+// An integer in the manner of %d on a NUL-terminated text (blanks and tabs skipped first);
+// huge values stop growing instead of overflowing. False when there is none.
+bool scanIntText(const char* p, long long& out);
