@@ -1,6 +1,7 @@
 #include "formats/nfilebase.h"
 
 #include "formats/nelementsink.h"
+#include "formats/nimportreport.h"
 #include "settings/nenv.h"
 
 #include <fcntl.h>
@@ -306,4 +307,8 @@ bool NFileBase::SeekLine(std::string_view text) {
   while (char* line = NextLine())
     if (text == line) return true;
   return false;
+}
+
+void NFileBase::noteSkipped(std::string_view what, std::string_view first, long long line) {
+  if (report) report->skipped(what, first, line);
 }

@@ -12,6 +12,7 @@
 
 class NEnv;
 class NGraphic;
+class NImportReport;
 
 class NFileBase {
  public:
@@ -83,8 +84,13 @@ class NFileBase {
   // The bytes read so far (all of them unless an OpenBuffer is still being read).
   std::string_view loadedBytes() const { return {buffer_.get(), buffer_ ? loaded_ : 0}; }
 
+  // What a reader passed over goes to its import report, when it was handed one: the kind of
+  // thing ("entity HATCH", "command LT"), the first one's text and its line number (0: unknown).
+  void noteSkipped(std::string_view what, std::string_view first = {}, long long line = 0);
+
   std::uint32_t count = 0;      // element count of the counting pass
   NGraphic* graphic = nullptr;  // the store a reader fills or a writer reads
+  NImportReport* report = nullptr;  // filled by the reader when set; the caller owns it
 
  private:
   NEnv& env_;

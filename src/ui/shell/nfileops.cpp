@@ -7,6 +7,7 @@
 #include "draw/ninfowin.h"
 #include "draw/nstatewin.h"
 #include "draw/nview.h"
+#include "formats/nimportreport.h"
 #include "qtport/nuienv.h"
 #include "shell/nclientwin.h"
 #include "shell/nformats.h"
@@ -50,10 +51,16 @@ void NFileOps::openFile(const char* name, bool toCad) {
   if (ptr_.client) ptr_.client->layoutChildren();
   const QString caption = QStringLiteral("Millvane - ") + fromPath(name);
 
-  const NDrawingKind kind = drawingKind(name);
+  // The extension chooses the reader; a file whose extension names none is recognised by its
+  // first bytes when they leave no doubt.
+  const NFormat* format = formatOfFile(name);
+  const NDrawingKind kind = format ? format->kind : NDrawingKind::Unknown;
+  NImportReport report;
+  bool read = false;
   if (kind != NDrawingKind::Unknown) {
     std::string error;
-    if (ptr_.nc && readDrawingFile(env, name, g, *ptr_.nc, &error)) {
+    if (ptr_.nc && readDrawingFile(env, name, g, *ptr_.nc, &error, &report)) {
+      read = true;
       if (kind == NDrawingKind::Plt) env.ini.logText("HPGL loaded");
       if (kind == NDrawingKind::Ger) env.ini.logText("GERBER loaded");
       if (kind == NDrawingKind::Nc) env.ini.logText("NC loaded");
@@ -69,15 +76,21 @@ void NFileOps::openFile(const char* name, bool toCad) {
       g.init();
       g.rememberFile(name);
       g.watchFile = 1;
-      env.msg.box(2, 0, NBox::Ok);
+      // The reader's reason beside the message, so that a damaged file is told from a missing one.
+      env.msg.boxText(env.msg.str(2) + (error.empty() ? std::string() : "\n" + error), 0, NBox::Ok);
     }
   }
   NView::zoomAll(g, win->width(), win->height());
   env.ini.logText("Set Data to Info-Window:");
   if (info) {
     info->ShowStore(g);
+    info->ShowReport(read ? report.text() : std::string());
     info->update();
   }
+  // What the reader passed over is told on the status line: "3 kinds of entity skipped".
+  if (read && report.skippedKinds() > 0 && ptr_.status)
+    ptr_.status->SetMainText(QString::number(report.skippedKinds()) + QLatin1Char(' ') +
+                             QString::fromStdString(env.msg.str(MsgSkippedKinds)));
   win->Repaint();
 }
 
@@ -114,9 +127,7 @@ void NFileOps::cmFileOpen(QWidget* parent) {
   } else {
     path = QFileDialog::getOpenFileName(
         parent, QString(), QString(),
-        QStringLiteral("All files (*);;DXF (Drawing Exchange Format) (*.dxf *.DXF);;"
-                       "HP/GL (HP Plotter Language) (*.plt *.PLT);;Text (*.txt *.TXT);;"
-                       "NC (Numeric Controlled) (*);;GERBER (*.g* *.G*)"));
+        openDialogFilters().join(QStringLiteral(";;")));
   }
   if (path.isEmpty()) return;
   const std::string file = toPath(path);
@@ -151,13 +162,11 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
   } else {
     QFileDialog dlg(parent);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilters({QStringLiteral("DXF (Drawing Exchange Format) (*.dxf *.DXF)"),
-                        QStringLiteral("Text (*.txt *.TXT)")});
-    dlg.setDefaultSuffix(QStringLiteral("DXF"));
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& f) {
-      dlg.setDefaultSuffix(f.startsWith(QLatin1String("Text")) ? QStringLiteral("TXT")
-                                                                 : QStringLiteral("DXF"));
-    });
+    const QStringList filters = saveDialogFilters();
+    dlg.setNameFilters(filters);
+    dlg.setDefaultSuffix(defaultSuffixOf(filters.value(0)));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&dlg](const QString& f) { dlg.setDefaultSuffix(defaultSuffixOf(f)); });
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
       path = dlg.selectedFiles().first();
   }
@@ -165,7 +174,8 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
   const std::string file = toPath(path);
   // Reading back a file that was not written would replace the drawing by an old file.
   if (!saveFile(file)) return;
-  if (extensionUpper(file) != ".TXT") openFile(file, true);
+  const NFormat* written = writerFor(file);
+  if (written && written->kind != NDrawingKind::Txt) openFile(file, true);
 }
 
 void NFileOps::checkStore(NGraphic& g, bool cad) {

@@ -61,7 +61,8 @@ TEST_F(FileOpsTest, AFailedReadLeavesAnEmptyUsableDrawing) {
   addLine(*cadStore, 0, 0, 5, 5);
   win.files().openFile(u.home.file("broken.dxf"), true);
   ASSERT_EQ(u.boxes.size(), 1u);
-  EXPECT_EQ(u.boxes[0].text, "The file could not be read.");
+  // The message, then the reader's reason.
+  EXPECT_EQ(u.boxes[0].text, "The file could not be read.\nnot a DXF file");
   EXPECT_EQ(cadStore->countVisible(), 0);
   EXPECT_EQ(cadStore->fileName, u.home.file("broken.dxf"));
   EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane"));
