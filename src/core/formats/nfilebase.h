@@ -63,6 +63,8 @@ class NFileBase {
     if (p < length_) position_ = p;
   }
   std::size_t position() const { return position_; }
+  // The position at the end of the buffer: NextLine gives nothing more.
+  void SeekEnd() { position_ = length_; }
   // The next piece; then the position moves past its NUL and all following NUL and LF bytes.
   // Null at the end of the buffer.
   char* NextLine();

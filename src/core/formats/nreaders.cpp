@@ -1,5 +1,6 @@
 #include "formats/nreaders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -69,11 +70,21 @@ bool looksGerber(std::string_view head) {
 // (IN, DF, BP, PS or a pen select), closed by a terminator, a number or a line end.
 bool looksHpgl(std::string_view head) {
   head = withoutBom(head);
-  while (!head.empty() && head.front() == '\x1b') {
-    // ESC . x ... or ESC % n B / A: skip to the letter that ends the sequence.
-    std::size_t k = 1;
-    while (k < head.size() && k < 16 && !(head[k] >= 'A' && head[k] <= 'Z' && k > 1)) ++k;
-    head.remove_prefix(k < head.size() ? k + 1 : head.size());
+  // Device control: ESC . x with numbers up to ':' for some x; ESC % n A or B.
+  for (;;) {
+    while (!head.empty() && (isBlank(head.front()) || head.front() == ';')) head.remove_prefix(1);
+    if (head.size() < 2 || head.front() != '\x1b') break;
+    std::size_t k = 2;
+    if (head[1] == '.') {
+      k = 3;
+      std::size_t j = k;
+      while (j < head.size() && (isDigit(head[j]) || head[j] == ';')) ++j;
+      if (j < head.size() && head[j] == ':') k = j + 1;
+    } else if (head[1] == '%') {
+      while (k < head.size() && (isDigit(head[k]) || head[k] == '-')) ++k;
+      if (k < head.size()) ++k;
+    }
+    head.remove_prefix(std::min(k, head.size()));
   }
   while (!head.empty() && (isBlank(head.front()) || head.front() == ';')) head.remove_prefix(1);
   if (head.size() < 2) return false;

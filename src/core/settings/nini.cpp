@@ -29,6 +29,9 @@ const NIniField kFields[] = {
     {"CAD", "ArrowSize", F::Int, 0, &NIni::ArrowSize},
     {"DXF", "DxfSplineSegments", F::Float, 0, nullptr, &NIni::DxfSplineSegments},
     {"DXF", "DxfEllipseSegmentAngle", F::Float, 0, nullptr, &NIni::DxfEllipseSegmentAngle},
+    {"DXF", "DxfChordTolerance", F::Float, 0, nullptr, &NIni::DxfChordTolerance},
+    {"DXF", "DxfCurveArcs", F::Int, 0, &NIni::DxfCurveArcs},
+    {"DXF", "DxfApplyUnits", F::Int, 0, &NIni::DxfApplyUnits},
     {"View", "BrkContTolerance", F::Float, 0, nullptr, &NIni::BrkContTolerance},
     {"CAM", "MachineGenerator", F::Word, 255, nullptr, nullptr, &NIni::MachineGenerator},
     {"CAM", "SupportSubroutines", F::Int, 0, &NIni::SupportSubroutines},
@@ -67,6 +70,9 @@ void NIni::setDefaults() {
   ArrowSize = 3;
   DxfSplineSegments = 16.0f;
   DxfEllipseSegmentAngle = 5.0f;
+  DxfChordTolerance = 0.0f;
+  DxfCurveArcs = 0;
+  DxfApplyUnits = 1;
   BrkContTolerance = 0.002f;
   DelayFactor = 30000;
   SupportSubroutines = 0;

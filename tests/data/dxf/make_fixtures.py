@@ -2,6 +2,7 @@
 """Writes the DXF fixtures of other programs' making with ezdxf (python3-ezdxf).
 
 Run by hand when a fixture must change; the files are committed, the tests never run this.
+The drawings are in millimetres ($INSUNITS 4): the reader scales other units to millimetres.
 """
 import math
 
@@ -28,7 +29,7 @@ def r12():
 
 
 def r2000():
-    doc = ezdxf.new("R2000")
+    doc = ezdxf.new("R2000", units=4)
     msp = doc.modelspace()
     msp.add_lwpolyline([(0, 0, 0, 0, 1), (20, 0, 0, 0, 0), (20, 10, 0, 0, 0), (0, 10, 0, 0, 0)],
                        format="xyseb", close=True, dxfattribs={"layer": "Outline"})
@@ -46,7 +47,7 @@ def r2000():
 
 
 def r2018():
-    doc = ezdxf.new("R2018")
+    doc = ezdxf.new("R2018", units=4)
     doc.layers.add("Gr\u00fc\u00dfe")
     msp = doc.modelspace()
     msp.add_text("Gr\u00fc\u00dfe \u20ac 5", dxfattribs={"layer": "Gr\u00fc\u00dfe", "height": 2.5}).set_placement(
