@@ -50,7 +50,7 @@ void DxfReader::readInsert() {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       if (expandBudget_ <= 0) {
-        skipped("block references beyond 4 million entities", ("block " + name).c_str());
+        skipped("block references beyond the limit of entities", ("block " + name).c_str());
         return;
       }
       expand(name, place * dxf::Xform::translate(c * columnSpacing, r * rowSpacing, 0) * shape);

@@ -147,10 +147,6 @@ bool looksLikeName(const char* l) {
   return letter;
 }
 
-// Block references may make at most this many entities more than the file holds itself,
-// so that references nested many levels deep cannot fill the memory.
-constexpr long long ExpandBudget = 4000000;
-
 }  // namespace
 
 DxfReader::DxfReader(NDxf& file, NGraphic& g) : file_(file), g_(g), env_(file.env()) {}
@@ -390,7 +386,7 @@ long long DxfReader::countEntity(const char* name) {
         if (code_ == 71) rows = std::clamp(ival(), 1, 1000);
       }
       const Block* b = findBlock(block);
-      return b ? std::min(b->elements * columns * rows, ExpandBudget) : 0;
+      return b ? std::min(b->elements * columns * rows, file_.expandLimit) : 0;
     }
     default: return 0;
   }
@@ -422,7 +418,7 @@ void DxfReader::CreateElements(int capacity) {
     }
     report_->blockDefinitions = static_cast<long long>(blocks_.size());
   }
-  expandBudget_ = ExpandBudget;
+  expandBudget_ = file_.expandLimit;
   map_ = block_;
   entities(false);
   g_.elCount = index_;
@@ -446,7 +442,7 @@ void DxfReader::entities(bool inBlock) {
       continue;
     }
     if (inBlock && --expandBudget_ < 0) {
-      skipped("block references beyond 4 million entities");
+      skipped("block references beyond the limit of entities");
       return;
     }
     switch (dispatch(l, inBlock)) {

@@ -148,7 +148,8 @@ void DxfReader::readText(bool attribute) {
     }
   }
   tick();
-  if (inPaperSpace(attribute ? "ATTRIB" : "TEXT") || hidden) return;
+  // An attribute without a value shows nothing (a TEXT is made even when empty).
+  if (inPaperSpace(attribute ? "ATTRIB" : "TEXT") || hidden || (attribute && text.empty())) return;
   std::uint32_t align = halign == 1 || halign == 4 ? CENTER : halign == 2 ? RIGHT : 0u;
   double x = x_, y = y_;
   if (aligned && (halign == 1 || halign == 2 || halign == 4 || valign != 0)) x = ax, y = ay, z = az;

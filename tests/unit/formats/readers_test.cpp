@@ -88,8 +88,9 @@ TEST(Readers, FormatTableNamesEachExtensionOnce) {
     for (const char* e : f.extensions) {
       EXPECT_TRUE(seen.insert(e).second) << e;
       EXPECT_EQ(formatByExtension(std::string("x") + e), &f) << e;
-      if (std::string(e) != ".")
+      if (std::string(e) != ".") {
         EXPECT_NE(dialogFilter(f).find(std::string("*") + e), std::string::npos) << e;
+      }
     }
   }
   EXPECT_EQ(dialogFilter(formatOf(NDrawingKind::Nc)),
