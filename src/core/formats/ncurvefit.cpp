@@ -69,8 +69,8 @@ Pt arcMiddle(const Arc& arc) {
 
 class Fitter {
  public:
-  Fitter(const Curve& f, double tol, bool arcs, Sink& out, double span)
-      : f_(f), tol_(tol), arcs_(arcs), out_(out), h_(span * 1e-7) {}
+  Fitter(const Curve& f, double tol, Sink& out, double span)
+      : f_(f), tol_(tol), out_(out), h_(span * 1e-7) {}
 
   void lines(double t0, Pt p0, double t1, Pt p1, int depth) {
     double tm = (t0 + t1) / 2;
@@ -178,7 +178,6 @@ class Fitter {
 
   const Curve& f_;
   double tol_;
-  bool arcs_;
   Sink& out_;
   double h_;
   long long pieces_ = 0;
@@ -197,7 +196,7 @@ long long fit(const Curve& f, const std::vector<double>& breaks, double tol, boo
   if (breaks.size() < 2 || !(tol > 0)) return 0;
   const double lo = breaks.front(), hi = breaks.back();
   if (!(hi > lo)) return 0;
-  Fitter fitter(f, tol, arcs, out, hi - lo);
+  Fitter fitter(f, tol, out, hi - lo);
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     double t0 = breaks[i], t1 = breaks[i + 1];
     if (!(t1 > t0)) continue;

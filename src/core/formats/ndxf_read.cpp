@@ -261,7 +261,7 @@ long long DxfReader::CountElements() {
     count += n;
     if (count > INT_MAX / 2) count = INT_MAX / 2;
   };
-  bool prevZero = false, inSection = false;
+  bool prevZero = false, inSection = false, sections = false, entitiesRead = false, eof = false;
   std::string sectionName;
   long long openBlock = -1;  // the block definition being counted
   while (char* l = line()) {
@@ -281,12 +281,15 @@ long long DxfReader::CountElements() {
     switch (e) {
       case Entity::Section:
         // Only the name: the header's variables follow as pairs of their own.
-        inSection = true;
+        inSection = sections = true;
         sectionName.clear();
         if (pair() && code_ == 2) sectionName.assign(value_, strnlen(value_, 40));
         prevZero = code_ == 0;
         break;
-      case Entity::EndSec: inSection = false; break;
+      case Entity::EndSec:
+        inSection = false;
+        if (sectionName == "ENTITIES") entitiesRead = true;
+        break;
       case Entity::Block:
         countBlock();
         openBlock = static_cast<long long>(blocks_.size()) - 1;
@@ -300,7 +303,7 @@ long long DxfReader::CountElements() {
         }
         openBlock = -1;
         break;
-      case Entity::Eof: break;
+      case Entity::Eof: eof = true; break;
       default:
         n = countEntity(l);
         if (e == Entity::Polyline || e == Entity::LwPolyline || e == Entity::Spline ||
@@ -319,6 +322,9 @@ long long DxfReader::CountElements() {
   else if (inSection)
     damage_ = "the file ends inside the " + (sectionName.empty() ? std::string("unnamed") : sectionName) +
               " section: it is cut short or damaged";
+  // Between two sections, before the entities: the end of the file is missing.
+  else if (sections && !entitiesRead && !eof)
+    damage_ = "the file ends after the " + sectionName + " section, before its entities: it is cut short";
   env_.progress(25);
   return count;
 }
@@ -526,7 +532,10 @@ void DxfReader::skipEntity(const char* name) {
     if (code_ == 8) layerValue_ = value_;
     else commonGroup();
   }
-  if (entitySection && !paperSpace_) skipped(what);
+  // Attribute definitions are the templates of a block's attributes: the references show
+  // their values (ATTRIB) instead.
+  const bool template_ = !expanding_.empty() && std::strcmp(name, "ATTDEF") == 0;
+  if (entitySection && !paperSpace_ && !template_) skipped(what);
 }
 
 // A block definition met in the BLOCKS section: its entities are drawn only where a reference

@@ -323,6 +323,8 @@ TEST(DxfBlocks, FilesCutShortAreRefusedWithTheReason) {
        "ends inside the ENTITIES section"},
       {"inside_a_block", dxfLines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "0", "POINT"}),
        "ends inside the definition of block B"},
+      {"between_sections", dxfLines({"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "4", "0", "ENDSEC"}),
+       "after the HEADER section, before its entities"},
   };
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.name);
