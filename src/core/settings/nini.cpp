@@ -70,8 +70,8 @@ void NIni::setDefaults() {
   ArrowSize = 3;
   DxfSplineSegments = 16.0f;
   DxfEllipseSegmentAngle = 5.0f;
-  DxfChordTolerance = 0.0f;
-  DxfCurveArcs = 0;
+  DxfChordTolerance = 0.01f;
+  DxfCurveArcs = 1;
   DxfApplyUnits = 1;
   BrkContTolerance = 0.002f;
   DelayFactor = 30000;

@@ -71,8 +71,8 @@ class NIni {
   float DxfEllipseSegmentAngle = 5.0f;
   // Curves (ellipses, splines, stretched circles) lie within this distance (mm) of the true
   // curve; 0: the two segment settings above decide instead.
-  float DxfChordTolerance = 0.0f;
-  int DxfCurveArcs = 0;    // 1: curves become arcs (biarcs) within the tolerance, not lines
+  float DxfChordTolerance = 0.01f;
+  int DxfCurveArcs = 1;    // 1: curves become arcs (biarcs) within the tolerance, not lines
   int DxfApplyUnits = 1;   // 1: $INSUNITS / $MEASUREMENT scale the drawing to millimetres
   float BrkContTolerance = 0.002f;
   int DelayFactor = 30000;

@@ -9,6 +9,7 @@
 
 #include "draw/ndrawwin.h"
 #include "draw/ninfowin.h"
+#include "draw/nstatewin.h"
 #include "shell/nclientwin.h"
 #include "shell/nformats.h"
 #include "shell/nlayerwin.h"
