@@ -125,33 +125,6 @@ bool scanClampedInt(std::string_view& s, int& out) {
   return true;
 }
 
-namespace {
-bool isTextBlank(char c) { return c == ' ' || c == '\t' || (c >= '\n' && c <= '\r'); }
-}  // namespace
-
-int atoiText(const char* s) {
-  while (isTextBlank(*s)) ++s;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  long long v = 0;
-  for (; isDigit(*s); ++s) {
-    v = v * 10 + (*s - '0');
-    if (v > INT_MAX) return 0;
-  }
-  return static_cast<int>(negative ? -v : v);
-}
-
-float atofText(const char* s) {
-  while (isTextBlank(*s)) ++s;
-  // from_chars takes no '+'; atof does, but not before another sign.
-  if (*s == '+' && s[1] != '-' && s[1] != '+') ++s;
-  double v = 0.0;
-  auto r = std::from_chars(s, s + std::strlen(s), v, std::chars_format::general);
-  if (r.ec != std::errc()) return 0.0f;
-  float f = static_cast<float>(v);
-  return std::isfinite(f) ? f : 0.0f;
-}
-
 bool scanFloatFast(const char* p, float& out) {
   const char* s = p;
   bool neg = false;

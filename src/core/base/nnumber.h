@@ -2,7 +2,11 @@
 // drawing files, NC programs). Nothing here follows the user's locale: the decimal separator
 // is always '.'.
 #pragma once
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 // scanf %d / %f rules without skipping anything first: optional sign, digits, for floats a
@@ -24,8 +28,9 @@ bool scanClampedInt(std::string_view& s, int& out);
 // characters) skipped, the number at the start taken, anything after it ignored; a malformed
 // value gives 0. atoiText gives 0 for a value beyond the int range, atofText for a value that is
 // no finite single-precision float (nan, inf, 1e999).
-int atoiText(const char* s);
-float atofText(const char* s);
+// Inline: the DXF reader converts every group code and value through them.
+inline int atoiText(const char* s);
+inline float atofText(const char* s);
 
 // The quick single-precision scan of the NC reader (%f rules, nothing skipped first): exact for
 // up to nine digits without an exponent, correctly rounded otherwise. False (out unchanged) when
@@ -34,3 +39,30 @@ bool scanFloatFast(const char* p, float& out);
 // An integer in the manner of %d on a NUL-terminated text (blanks and tabs skipped first);
 // huge values stop growing instead of overflowing. False when there is none.
 bool scanIntText(const char* p, long long& out);
+
+namespace nnumber_detail {
+inline bool isTextBlank(char c) { return c == ' ' || c == '\t' || (c >= '\n' && c <= '\r'); }
+}  // namespace nnumber_detail
+
+inline int atoiText(const char* s) {
+  while (nnumber_detail::isTextBlank(*s)) ++s;
+  bool negative = *s == '-';
+  if (*s == '-' || *s == '+') ++s;
+  long long v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) {
+    v = v * 10 + (*s - '0');
+    if (v > INT_MAX) return 0;
+  }
+  return static_cast<int>(negative ? -v : v);
+}
+
+inline float atofText(const char* s) {
+  while (nnumber_detail::isTextBlank(*s)) ++s;
+  // from_chars takes no '+'; atof does, but not before another sign.
+  if (*s == '+' && s[1] != '-' && s[1] != '+') ++s;
+  double v = 0.0;
+  auto r = std::from_chars(s, s + std::strlen(s), v, std::chars_format::general);
+  if (r.ec != std::errc()) return 0.0f;
+  float f = static_cast<float>(v);
+  return std::isfinite(f) ? f : 0.0f;
+}

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "fonts/latin1.h"
 #include "formats/ndxf.h"
@@ -96,44 +97,46 @@ enum class Entity {
   Block, EndBlk, Eof
 };
 
-// The entity a whole line names; the first letter picks the few names to compare with.
-Entity entityOf(const char* l) {
-  auto is = [l](const char* name) { return std::strcmp(l + 1, name + 1) == 0; };
-  switch (l[0]) {
-    case '3': return is("3DFACE") ? Entity::Face3d : Entity::None;
-    case 'A':
-      if (is("ARC")) return Entity::Arc;
-      return is("ATTRIB") ? Entity::Attrib : Entity::None;
-    case 'B': return is("BLOCK") ? Entity::Block : Entity::None;
-    case 'C': return is("CIRCLE") ? Entity::Circle : Entity::None;
-    case 'D': return is("DIMENSION") ? Entity::Dimension : Entity::None;
-    case 'E':
-      if (is("ELLIPSE")) return Entity::Ellipse;
-      if (is("ENDSEC")) return Entity::EndSec;
-      if (is("ENDBLK")) return Entity::EndBlk;
-      return is("EOF") ? Entity::Eof : Entity::None;
-    case 'H': return is("HATCH") ? Entity::Hatch : Entity::None;
-    case 'I': return is("INSERT") ? Entity::Insert : Entity::None;
-    case 'L':
-      if (is("LINE")) return Entity::Line;
-      if (is("LAYER")) return Entity::Layer;
-      if (is("LWPOLYLINE")) return Entity::LwPolyline;
-      return is("LEADER") ? Entity::Leader : Entity::None;
-    case 'M': return is("MTEXT") ? Entity::MText : Entity::None;
-    case 'P':
-      if (is("POINT")) return Entity::Point;
-      return is("POLYLINE") ? Entity::Polyline : Entity::None;
-    case 'S':
-      if (is("SPLINE")) return Entity::Spline;
-      if (is("SEQEND")) return Entity::Seqend;
-      if (is("SECTION")) return Entity::Section;
-      return is("SOLID") ? Entity::Solid : Entity::None;
-    case 'T':
-      if (is("TEXT")) return Entity::Text;
-      return is("TRACE") ? Entity::Trace : Entity::None;
-    case 'V': return is("VERTEX") ? Entity::Vertex : Entity::None;
-    default: return Entity::None;
+// The entity a whole line names. The first two letters pick the one name to compare with, so
+// that the many lines of values cost one or two byte comparisons.
+struct Name {
+  const char* text;
+  Entity entity;
+};
+constexpr Name Names[] = {
+    {"3DFACE", Entity::Face3d},   {"ARC", Entity::Arc},         {"ATTRIB", Entity::Attrib},
+    {"BLOCK", Entity::Block},     {"CIRCLE", Entity::Circle},   {"DIMENSION", Entity::Dimension},
+    {"ELLIPSE", Entity::Ellipse}, {"ENDSEC", Entity::EndSec},   {"ENDBLK", Entity::EndBlk},
+    {"EOF", Entity::Eof},         {"HATCH", Entity::Hatch},     {"INSERT", Entity::Insert},
+    {"LINE", Entity::Line},       {"LAYER", Entity::Layer},     {"LWPOLYLINE", Entity::LwPolyline},
+    {"LEADER", Entity::Leader},   {"MTEXT", Entity::MText},     {"POINT", Entity::Point},
+    {"POLYLINE", Entity::Polyline}, {"SPLINE", Entity::Spline}, {"SEQEND", Entity::Seqend},
+    {"SECTION", Entity::Section}, {"SOLID", Entity::Solid},     {"TEXT", Entity::Text},
+    {"TRACE", Entity::Trace},     {"VERTEX", Entity::Vertex},
+};
+
+// For each first letter, the names that begin with it (Names is sorted by its first letter).
+struct FirstLetters {
+  unsigned char from[128] = {}, to[128] = {};
+  constexpr FirstLetters() {
+    for (unsigned char i = 0; i < std::size(Names); ++i) {
+      const auto c = static_cast<unsigned char>(Names[i].text[0]);
+      if (from[c] == to[c]) from[c] = i;
+      to[c] = static_cast<unsigned char>(i + 1);
+    }
   }
+};
+constexpr FirstLetters kFirst;
+
+Entity entityOf(const char* l) {
+  const auto c = static_cast<unsigned char>(l[0]);
+  if (c >= 128) return Entity::None;
+  for (unsigned i = kFirst.from[c]; i < kFirst.to[c]; ++i) {
+    const Name& n = Names[i];
+    // The second letter tells most names apart; ENDSEC and ENDBLK share three.
+    if (n.text[1] == l[1] && std::strcmp(l + 2, n.text + 2) == 0) return n.entity;
+  }
+  return Entity::None;
 }
 
 // Entity names are words of capitals, digits and underscores.
@@ -161,13 +164,17 @@ bool DxfReader::isZeroCode(const char* l) {
 
 namespace {
 
-// Groups whose values are texts, which may be empty.
-bool textGroup(int code) {
-  return (code >= 1 && code <= 9) || code == 100 || code == 102 || code == 105 ||
-         (code >= 300 && code <= 369) || (code >= 390 && code <= 399) ||
-         (code >= 410 && code <= 419) || (code >= 430 && code <= 439) ||
-         (code >= 470 && code <= 479) || code == 999 || (code >= 1000 && code <= 1009);
-}
+// Groups whose values are texts that may be empty (handles and layer names never are).
+struct TextGroups {
+  bool is[1010] = {};
+  constexpr TextGroups() {
+    for (int c : {1, 2, 3, 4, 6, 7, 999}) is[c] = true;
+    for (int base : {300, 410, 430, 470, 1000})
+      for (int k = 0; k < 10; ++k) is[base + k] = true;
+  }
+};
+constexpr TextGroups kTextGroups;
+bool textGroup(int code) { return static_cast<unsigned>(code) < 1010u && kTextGroups.is[code]; }
 
 // A line that could be a group code: an integer between blanks.
 bool integerLine(const char* l) {
@@ -192,19 +199,18 @@ bool DxfReader::pair() {
   char* v = line();
   if (!v) return false;
   value_ = v;
-  if (textGroup(code_) && integerLine(v)) {
-    char* next = line();
-    if (next) {
-      if (!integerLine(next)) {
-        giveBack(next);
-        giveBack(v);
-        value_ = "";
-      } else {
-        giveBack(next);
-      }
-    }
-  }
+  if (textGroup(code_) && integerLine(v)) [[unlikely]]
+    emptyValue(v);
   return true;
+}
+
+void DxfReader::emptyValue(char* v) {
+  char* next = line();
+  if (!next) return;
+  giveBack(next);
+  if (integerLine(next)) return;
+  giveBack(v);
+  value_ = "";
 }
 
 std::size_t DxfReader::position() const {
@@ -261,12 +267,16 @@ long long DxfReader::CountElements() {
     count += n;
     if (count > INT_MAX / 2) count = INT_MAX / 2;
   };
-  bool prevZero = false, inSection = false, sections = false, entitiesRead = false, eof = false;
+  bool inSection = false, sections = false, entitiesRead = false, eof = false;
+  // Whether the line before is a group code 0, for the few names where that matters; a pair
+  // read up to the next group 0 leaves it true.
+  const char* prev = "";
+  bool prevZero = false;
   std::string sectionName;
   long long openBlock = -1;  // the block definition being counted
-  while (char* l = line()) {
-    const bool named = prevZero;
-    prevZero = isZeroCode(l);
+  for (char* l = line(); l; prev = l, l = line()) {
+    const bool afterPairs = prevZero;
+    prevZero = false;
     if (l[0] == '$') {
       headerVariable(l);
       continue;
@@ -274,8 +284,9 @@ long long DxfReader::CountElements() {
     if (!((l[0] >= 'A' && l[0] <= 'V') || l[0] == '3')) continue;
     const Entity e = entityOf(l);
     if (e == Entity::None) continue;
-    if (!named && (e == Entity::Section || e == Entity::EndSec || e == Entity::Block ||
-                   e == Entity::EndBlk || e == Entity::Eof))
+    if ((e == Entity::Section || e == Entity::EndSec || e == Entity::Block || e == Entity::EndBlk ||
+         e == Entity::Eof) &&
+        !afterPairs && !isZeroCode(prev))
       continue;
     long long n = 0;
     switch (e) {
@@ -305,7 +316,7 @@ long long DxfReader::CountElements() {
         break;
       case Entity::Eof: eof = true; break;
       default:
-        n = countEntity(l);
+        n = countEntity(static_cast<int>(e), l);
         if (e == Entity::Polyline || e == Entity::LwPolyline || e == Entity::Spline ||
             e == Entity::Insert || e == Entity::Dimension)
           prevZero = true;  // their pairs were read up to the next group 0
@@ -348,8 +359,8 @@ void DxfReader::countBlock() {
 }
 
 // The elements one entity will give, as far as the counting pass can tell.
-long long DxfReader::countEntity(const char* name) {
-  switch (entityOf(name)) {
+long long DxfReader::countEntity(int kind, const char* name) {
+  switch (static_cast<Entity>(kind)) {
     case Entity::Line: case Entity::Vertex: case Entity::Circle: case Entity::Arc:
     case Entity::Point: case Entity::Text: case Entity::Attrib:
       return 1;
@@ -593,8 +604,11 @@ void DxfReader::tick() {
 // ---- output
 
 void DxfReader::setEntityMap(const dxf::Vec3& n, bool planar) {
-  if (!planar || (n.x == 0 && n.y == 0 && n.z > 0)) map_ = block_;
-  else map_ = block_ * dxf::Xform::ocs(n);
+  if (!planar || (n.x == 0 && n.y == 0 && n.z > 0)) {
+    if (!(map_.identity && block_.identity)) map_ = block_;
+  } else {
+    map_ = block_ * dxf::Xform::ocs(n);
+  }
 }
 
 void DxfReader::makePoint(double x, double y, double z) {
@@ -717,16 +731,6 @@ void DxfReader::startEntity() {
   paperSpace_ = false;
 }
 
-void DxfReader::commonGroup() {
-  switch (code_) {
-    case 5: handle_ = value_; break;
-    case 67: paperSpace_ = ival() == 1; break;
-    case 210: extrusion_.x = dval(); break;
-    case 220: extrusion_.y = dval(); break;
-    case 230: extrusion_.z = dval(); break;
-    default: break;
-  }
-}
 
 // Entities of a layout other than the model are not part of the drawing.
 bool DxfReader::inPaperSpace(const char* name) {
@@ -737,54 +741,54 @@ bool DxfReader::inPaperSpace(const char* name) {
 
 void DxfReader::readPoint() {
   startEntity();
-  double z = 0;
+  const char* z = nullptr;  // converted only where it matters
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
       case 10: x_ = fval(); break;
       case 20: y_ = fval(); break;
-      case 30: z = dval(); break;
+      case 30: z = value_; break;
       default: commonGroup(); break;
     }
   }
   tick();
   if (inPaperSpace("POINT")) return;
   setEntityMap(extrusion_, false);
-  makePoint(x_, y_, z);
+  makePoint(x_, y_, height(z));
 }
 
 void DxfReader::readLine() {
   startEntity();
-  double za = 0, zb = 0;
+  const char *za = nullptr, *zb = nullptr;
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
       case 10: x_ = fval(); break;
       case 20: y_ = fval(); break;
-      case 30: za = dval(); break;
+      case 30: za = value_; break;
       case 11: x2_ = fval(); break;
       case 21: y2_ = fval(); break;
-      case 31: zb = dval(); break;
+      case 31: zb = value_; break;
       default: commonGroup(); break;
     }
   }
   tick();
   if (inPaperSpace("LINE")) return;
   setEntityMap(extrusion_, false);
-  if (!map_.identity || !dxf::samePoint(x_, y_, x2_, y2_)) makeLine(x_, y_, x2_, y2_, za, zb);
+  if (!map_.identity || !dxf::samePoint(x_, y_, x2_, y2_)) makeLine(x_, y_, x2_, y2_, height(za), height(zb));
 }
 
 // Arcs and circles lie in their own plane (the object coordinate system of their extrusion);
 // one seen from below, as mirrored drawings are written, turns the other way.
 void DxfReader::readArc() {
   startEntity();
-  double z = 0;
+  const char* z = nullptr;
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
       case 10: cx_ = fval(); break;
       case 20: cy_ = fval(); break;
-      case 30: z = dval(); break;
+      case 30: z = value_; break;
       case 40: r_ = fval(); break;
       case 50: a1_ = NMath::normAngle(fval()); break;
       case 51: a2_ = NMath::normAngle(fval()); break;
@@ -796,18 +800,18 @@ void DxfReader::readArc() {
   float d = a1_ - a2_;
   if (r_ <= 0.0f || (d < 0.0001f && d > -0.0001f)) return;
   setEntityMap(extrusion_, true);
-  makeArc(cx_, cy_, r_, a1_, a2_, false, false, z);
+  makeArc(cx_, cy_, r_, a1_, a2_, false, false, height(z));
 }
 
 void DxfReader::readCircle() {
   startEntity();
-  double z = 0;
+  const char* z = nullptr;
   while (pair()) {
     switch (code_) {
       case 8: layerGroup(); break;
       case 10: cx_ = fval(); break;
       case 20: cy_ = fval(); break;
-      case 30: z = dval(); break;
+      case 30: z = value_; break;
       case 40: r_ = fval(); break;
       default: commonGroup(); break;
     }
@@ -816,7 +820,7 @@ void DxfReader::readCircle() {
   if (inPaperSpace("CIRCLE")) return;
   if (r_ <= 0.0f) return;
   setEntityMap(extrusion_, true);
-  makeArc(cx_, cy_, r_, 0, 360, false, true, z);
+  makeArc(cx_, cy_, r_, 0, 360, false, true, height(z));
 }
 
 // A hatch makes nothing, but its groups still move the working values.

@@ -92,15 +92,21 @@ class DxfReader {
   // The next group of the current entity into code_ and value_; false at code 0 (whose value
   // line is not read) or at the end of the buffer.
   bool pair();
+  // A text group whose value looked like a group code: when the line after it cannot be a
+  // group code, the value was an empty line and both lines are read again.
+  void emptyValue(char* v);
   float fval() const { return atofText(value_); }
   double dval() const { return atofText(value_); }
   int ival() const { return atoiText(value_); }
+  // A z value kept as its text: seen from above through a map that keeps the plane, it does
+  // not matter and is not converted.
+  double height(const char* text) const { return text && !map_.identity ? atofText(text) : 0.0; }
   void layerGroup();
   void headerVariable(const char* name);
   static bool isZeroCode(const char* l);
 
   // ---- counting (ndxf_read.cpp)
-  long long countEntity(const char* name);
+  long long countEntity(int kind, const char* name);
   void countBlock();
 
   // ---- the reading loop
@@ -112,7 +118,16 @@ class DxfReader {
   Next dispatch(const char* name, bool inBlock);
   void skipEntity(const char* name);
   void startEntity();
-  void commonGroup();
+  void commonGroup() {
+    switch (code_) {
+      case 5: handle_ = value_; break;
+      case 67: paperSpace_ = ival() == 1; break;
+      case 210: extrusion_.x = dval(); break;
+      case 220: extrusion_.y = dval(); break;
+      case 230: extrusion_.z = dval(); break;
+      default: break;
+    }
+  }
   bool inPaperSpace(const char* name);
   void skipDefinition();
   NElement* slot();
