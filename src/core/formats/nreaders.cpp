@@ -124,15 +124,18 @@ bool readDxf(const std::string& path, NGraphic& g, NReadJob& job) {
   return false;
 }
 
-// A reader of the common shape: ReadFile(name, store) -> bool.
+// A reader of the common shape: ReadFile(name, store) -> bool. A file that could not be loaded
+// at all says why (missing, a folder, unreadable).
 template <class Reader>
 bool readPlain(Reader& reader, const std::string& path, NGraphic& g, NReadJob& job,
                const char* what) {
   reader.report = job.report;
   bool ok = reader.ReadFile(path, g);
   reader.report = nullptr;
-  if (!ok) job.error = std::string("cannot read ") + what + " file " + path;
-  return ok;
+  if (ok) return true;
+  job.error = std::string("cannot read ") + what + " file " + path;
+  if (!reader.loadError().empty()) job.error = "cannot read " + path + ": " + reader.loadError();
+  return false;
 }
 
 bool readPlt(const std::string& path, NGraphic& g, NReadJob& job) {
@@ -147,7 +150,9 @@ bool readGer(const std::string& path, NGraphic& g, NReadJob& job) {
 
 bool readTxt(const std::string& path, NGraphic& g, NReadJob& job) {
   NTxt r(job.env);
-  return readPlain(r, path, g, job, "text");
+  if (readPlain(r, path, g, job, "text")) return true;
+  if (r.cancelled()) job.error = kReadCancelled;
+  return false;
 }
 
 bool readNc(const std::string& path, NGraphic& g, NReadJob& job) {
@@ -192,6 +197,8 @@ constexpr NDrawingKind RecogniseOrder[] = {NDrawingKind::Dxf, NDrawingKind::Ger,
                                            NDrawingKind::Plt, NDrawingKind::Nc};
 
 }  // namespace
+
+const char* const kReadCancelled = "the import was cancelled";
 
 std::span<const NFormat> drawingFormats() { return Formats; }
 
@@ -281,8 +288,11 @@ bool writeDrawing(NEnv& env, const std::string& name, NGraphic& g, std::string* 
   const NFormat* f = writerFor(name);
   std::string why;
   bool ok = false;
-  if (!f)
-    why = "no format can be written as " + name + "; the name must end with " + writableExtensions();
+  if (!f) {
+    const std::string ext = fileExtension(name);
+    why = "drawings are saved as " + writableExtensions() + ", not as " +
+          (ext.empty() ? std::string("a file without extension") : ext);
+  }
   else
     ok = f->write(env, name, g, why);
   if (!ok && error) *error = why;

@@ -61,6 +61,10 @@ const NFormat* formatOfFile(const std::string& path);
 // The kind by the extension alone (Unknown when it names no format).
 NDrawingKind drawingKind(const std::string& name);
 
+// The error of readDrawing when the user cancelled the text dialog of a text file: nothing to
+// report.
+extern const char* const kReadCancelled;
+
 // Reads the drawing file into g with the reader of its format (formatOfFile), replacing g's
 // elements and layers. False with the reason in job.error when the format is unknown or the
 // reader fails; g is then empty. The report, when given, also gets the file, the format and

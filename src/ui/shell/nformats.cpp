@@ -20,8 +20,8 @@ bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& 
   return ok;
 }
 
-bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g) {
-  return writeDrawing(env, path, g, nullptr);
+bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g, std::string* error) {
+  return writeDrawing(env, path, g, error);
 }
 
 namespace {
@@ -39,7 +39,7 @@ QStringList saveDialogFilters() { return toList(saveFilters()); }
 QString defaultSuffixOf(const QString& saveFilter) {
   for (const NFormat& f : drawingFormats()) {
     if (!f.write || saveFilter != QString::fromStdString(dialogFilter(f))) continue;
-    return QString::fromLatin1(f.extensions[0] + 1).toUpper();
+    return QString::fromLatin1(f.extensions[0] + 1);
   }
-  return QStringLiteral("DXF");
+  return QStringLiteral("dxf");
 }

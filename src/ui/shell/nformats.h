@@ -18,9 +18,9 @@ std::string extensionUpper(const std::string& path);
 // given) on failure. The report, when given, tells what was read and what was skipped.
 bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& nc,
                      std::string* error, NImportReport* report = nullptr);
-// Writes the store in the format the extension chooses (DXF or text); false on failure or an
-// extension that no writer takes.
-bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g);
+// Writes the store in the format the extension chooses (DXF or text); false (with the reason in
+// *error when given) on failure or an extension that no writer takes.
+bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g, std::string* error = nullptr);
 // The file dialogs' filters from the format table.
 QStringList openDialogFilters();
 QStringList saveDialogFilters();
