@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/nnumber.h"
 #include "formats/nelementsink.h"
 #include "port/nport.h"
 #include "settings/nenv.h"

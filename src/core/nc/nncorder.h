@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/nfiles.h"
 #include "formats/nfilebase.h"
 #include "formats/nskiptally.h"
 #include "nc/ncblock.h"
