@@ -39,6 +39,11 @@ std::string number(double v, int decimals = 3) {
 void NImportReport::clear() { *this = NImportReport(); }
 
 void NImportReport::skipped(std::string_view what, std::string_view first, long long line) {
+  skipped(what, 1, first, line);
+}
+
+void NImportReport::skipped(std::string_view what, long long count, std::string_view first,
+                            long long line) {
   auto [it, fresh] = skipIndex_.try_emplace(std::string(what), skips.size());
   if (fresh) {
     Skip s;
@@ -47,7 +52,7 @@ void NImportReport::skipped(std::string_view what, std::string_view first, long 
     s.line = line;
     skips.push_back(std::move(s));
   }
-  ++skips[it->second].count;
+  skips[it->second].count += count;
 }
 
 void NImportReport::note(std::string_view text) {

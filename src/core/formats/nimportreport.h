@@ -29,6 +29,8 @@ class NImportReport {
   // One more of what was passed over; the first of each kind keeps first and line (first is
   // cut to 80 bytes).
   void skipped(std::string_view what, std::string_view first = {}, long long line = 0);
+  // count more of the same at once.
+  void skipped(std::string_view what, long long count, std::string_view first, long long line);
   // A remark of the reader that is neither an element nor a skip ("spline with inconsistent
   // knots drawn through its control points"); repeated remarks are counted once.
   void note(std::string_view text);

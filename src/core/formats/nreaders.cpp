@@ -7,6 +7,7 @@
 #include "formats/ndxf.h"
 #include "formats/nger.h"
 #include "formats/nimportreport.h"
+#include "formats/nskiptally.h"
 #include "formats/nplt.h"
 #include "formats/ntxt.h"
 #include "nc/nncorder.h"
@@ -124,6 +125,19 @@ bool readDxf(const std::string& path, NGraphic& g, NReadJob& job) {
   return false;
 }
 
+// What a reader tallied as passed over, with line numbers, into the import report.
+void reportTally(NSkipTally& tally, const std::string& path, NImportReport* report) {
+  if (!report || tally.empty()) return;
+  tally.resolveLinesFromFile(path);
+  for (const NSkipped& s : tally.items()) report->skipped(s.what, s.count, s.text, s.line);
+}
+
+void reportUnit(const std::string& unit, NImportReport* report) {
+  if (!report || unit.empty()) return;
+  report->unit = unit;
+  report->unitFactor = unit == "inch" ? 25.4 : 1.0;
+}
+
 // A reader of the common shape: ReadFile(name, store) -> bool. A file that could not be loaded
 // at all says why (missing, a folder, unreadable).
 template <class Reader>
@@ -140,12 +154,19 @@ bool readPlain(Reader& reader, const std::string& path, NGraphic& g, NReadJob& j
 
 bool readPlt(const std::string& path, NGraphic& g, NReadJob& job) {
   NPlt r(job.env);
-  return readPlain(r, path, g, job, "HPGL");
+  const bool ok = readPlain(r, path, g, job, "HPGL");
+  if (ok) reportTally(r.skipped, path, job.report);
+  return ok;
 }
 
 bool readGer(const std::string& path, NGraphic& g, NReadJob& job) {
   NGer r(job.env);
-  return readPlain(r, path, g, job, "Gerber");
+  const bool ok = readPlain(r, path, g, job, "Gerber");
+  if (ok) {
+    reportTally(r.skipped, path, job.report);
+    reportUnit(r.unit, job.report);
+  }
+  return ok;
 }
 
 bool readTxt(const std::string& path, NGraphic& g, NReadJob& job) {
@@ -157,7 +178,11 @@ bool readTxt(const std::string& path, NGraphic& g, NReadJob& job) {
 
 // The NC reader also says which block stopped it.
 bool readNcWith(NNcOrder& r, const std::string& path, NGraphic& g, NReadJob& job) {
-  if (readPlain(r, path, g, job, "NC")) return true;
+  if (readPlain(r, path, g, job, "NC")) {
+    reportTally(r.readSkips, path, job.report);
+    reportUnit(r.readUnit, job.report);
+    return true;
+  }
   if (r.loadError().empty() && !r.readError.empty()) job.error += ": " + r.readError;
   return false;
 }
