@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/nfiles.h"
 #include "formats/nfilebase.h"
+#include "formats/nskiptally.h"
 #include "nc/ncblock.h"
 #include "port/nport.h"
 #include "store/nelement.h"
@@ -96,6 +98,16 @@ class NNcOrder : public NFileBase {
   bool ReadBytes(std::string_view bytes, std::string_view extension, NGraphic& store);
   std::uint32_t CountNcElements();
   void ReadNc();
+  // Why the last read failed ("line 12: division by zero in 'X[1/0]'"); empty after a success.
+  std::string readError;
+  // The words and commands the last read passed over.
+  NSkipTally readSkips;
+  // The unit the last read's program stated (G20/G21, G70/G71; the last one): "mm", "inch", or
+  // empty when none.
+  std::string readUnit;
+  // Lines that may be read once the program jumps (loops, calls, and the subroutine calls of
+  // .D files), besides ten per line of the file: a program that loops for ever stops there.
+  std::size_t readStepLimit = 1000000;
 
   // ---- scale and move of an NC program as text
   // mode 'm': x, y is the offset; mode 's': x, y is the centre and factor the scale.
@@ -139,6 +151,7 @@ class NNcOrder : public NFileBase {
   void writeText(const NElement& e);
   bool reportNoStore();
   bool readLoaded(NGraphic& store);
+  std::string_view readSource_;  // the bytes of ReadBytes while they are read
 
   std::vector<std::string> machines_;
   std::string letters_;

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -52,16 +55,36 @@ std::vector<std::string> NPort::listFolder(const std::string& folder, std::strin
 }
 
 NDate NPort::today() {
-  std::time_t t = std::time(nullptr);
+  // SOURCE_DATE_EPOCH (seconds since 1970, UTC) fixes the date of written programs, so that the
+  // same drawing gives the same bytes (reproducible outputs, golden tests).
   std::tm tm {};
+  const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+  long long seconds = 0;
+  if (fixed && *fixed) {
+    const char* end = fixed + std::strlen(fixed);
+    auto [ptr, ec] = std::from_chars(fixed, end, seconds);
+    if (ec == std::errc() && ptr == end && seconds >= 0) {
+      const std::time_t t = static_cast<std::time_t>(seconds);
+      if (gmtime_r(&t, &tm)) return NDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
+    }
+  }
+  std::time_t t = std::time(nullptr);
   localtime_r(&t, &tm);
   return NDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
 }
 
+namespace {
+std::int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 bool NPort::startProgram(const std::string& program, const std::string& argument) {
   // Children that have ended since the last call are reaped by their own pid: a wait for any
   // child would also take the exit status of processes that other code is waiting for.
-  std::erase_if(children_, [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+  collectEnded();
   if (program.empty()) return false;
   // No shell: the path and the argument reach the program as they are. The child gets its own
   // session so that it outlives us.
@@ -74,8 +97,27 @@ bool NPort::startProgram(const std::string& program, const std::string& argument
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
-  children_.push_back(pid);
+  children_.push_back(Child{pid, program, argument, steadyMs()});
   return true;
+}
+
+std::vector<NPort::EndedProgram> NPort::reapPrograms() {
+  collectEnded();
+  return std::exchange(failed_, {});
+}
+
+void NPort::collectEnded() {
+  std::vector<EndedProgram>& failed = failed_;
+  const std::int64_t now = steadyMs();
+  std::erase_if(children_, [&](const Child& c) {
+    int status = 0;
+    const pid_t r = ::waitpid(c.pid, &status, WNOHANG);
+    if (r == 0) return false;  // still running
+    if (r == c.pid && now - c.startedMs <= FailureWindowMs &&
+        (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+      failed.push_back(EndedProgram{c.program, c.argument, status});
+    return true;
+  });
 }
 
 std::string NPort::findProgram(std::string_view name) {

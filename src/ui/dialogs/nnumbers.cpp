@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "nc/nfileparse.h"
+#include "base/nnumber.h"
 
 namespace {
 std::string afterBlanks(const QString& text) {
@@ -29,6 +29,21 @@ long long fieldWholeValue(const QString& text) {
   long long v = 0;
   if (scanLeadingInt(afterBlanks(text), v) == 0) return 0;
   return v;
+}
+
+bool isNumberText(const QString& text, bool whole) {
+  const std::string s = text.trimmed().toStdString();
+  if (s.empty()) return false;
+  std::size_t used = 0;
+  if (whole) {
+    long long v = 0;
+    used = scanLeadingInt(s, v);
+  } else {
+    double v = 0.0;
+    used = scanLeadingFloat(s, v);
+    if (used != 0 && !std::isfinite(v)) return false;
+  }
+  return used == s.size();
 }
 
 QString formatTrimmed(double v) {

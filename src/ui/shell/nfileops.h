@@ -13,6 +13,9 @@ class QWidget;
 
 class NFileOps {
  public:
+  // Catalog message: "kinds of entity skipped", after the number of kinds.
+  static constexpr int MsgSkippedKinds = 380;
+
   NFileOps(NPointers& pointers, NRecentFiles& recent);
 
   // Loads name into the CAD store (toCad) or the CAM store; null does nothing but log.
@@ -26,6 +29,17 @@ class NFileOps {
   void cmFileOpen(QWidget* parent);
   void cmFileSaveAs(QWidget* parent);
 
+  // The caption of an empty drawing ("Millvane - untitled").
+  QString untitledCaption() const;
+  // The message box of a failed read (message 2) or write (27): the catalog text, the file's
+  // name and the reason.
+  void reportFailure(int message, const std::string& name, const std::string& reason);
+  // Where a file dialog starts: the folder of the drawing on screen, else the last folder used,
+  // else settingFolder when it exists, else the home folder.
+  QString dialogFolder(const std::string& settingFolder) const;
+
+  static constexpr int MsgUntitled = 397;
+
   // The frame caption; the recent-files list changed.
   std::function<void(const QString&)> setCaption;
   std::function<void()> recentChanged;
@@ -34,10 +48,12 @@ class NFileOps {
   std::function<QString()> saveDialogHook;
 
  private:
+  QString scriptedFileDialog();
   void addRecent(const std::string& name);
   void checkStore(NGraphic& g, bool cad);
 
   NPointers& ptr_;
   NRecentFiles& recent_;
   bool checking_ = false;
+  QString lastFolder_;
 };

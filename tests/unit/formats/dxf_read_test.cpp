@@ -54,11 +54,11 @@ TEST(DxfRead, PlainEntities) {
        dxfLines({"0", "LINE", "8", "A", "10", "0", "20", "0", "11", "10", "21", "5", "0", "LINE", "10",
                  "2", "20", "2", "0", "EOF"}),
        {"LINE 0,0 10,5 @A", "LINE 2,2 10,5 @A"}},
-      {"entity_in_block_read_once_insert_ignored",
+      {"entity_in_block_drawn_only_at_its_reference",
        dxfLines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "0", "POINT", "10", "1", "20", "1",
                  "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "B",
                  "10", "50", "20", "50", "0", "ENDSEC", "0", "EOF"}),
-       {"POINT 1,1 @default"}},
+       {"POINT 51,51 @default"}},
       {"empty_value_line_is_skipped",
        dxfLines({"0", "LINE", "10", "", "3", "20", "4", "11", "0", "21", "0", "0", "EOF"}),
        {"LINE 3,4 0,0 @default"}},
@@ -242,7 +242,7 @@ TEST(DxfRead, ProgressCursorAndLayerWindow) {
 
 TEST(DxfRead, CommaDecimalLocaleChangesNothing) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   DxfFixture f;
   ASSERT_TRUE(f.read(dxfLines({"0", "LINE", "10", "1.5", "20", "-2.25e1", "11", "3,5", "21", "0", "0",
                                "TEXT", "7", "normal_ro#12.5", "0", "EOF"})));
