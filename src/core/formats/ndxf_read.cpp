@@ -219,6 +219,7 @@ void DxfReader::CreateElements(int capacity) {
     if (l[0] >= 'A' && l[0] <= 'V') dispatch(l);
   }
   g_.elCount = index_;
+  g_.touch();
   g_.updateLayerList();
   // Elements of layers that the file switches off start hidden with their layer.
   g_.applyLayerVisibility(true);
