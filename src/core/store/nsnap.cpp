@@ -37,6 +37,12 @@ void NSnap::Reset() {
   constraint = 0;
 }
 
+void NSnap::Cancel(NDc* dc) {
+  EraseMarker(dc);
+  EraseHighlight(dc);
+  Reset();
+}
+
 void NSnap::SetMode(int id) {
   mode = id;
   step = 0;

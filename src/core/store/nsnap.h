@@ -115,6 +115,9 @@ class NSnap {
   // Forgets the point, the marker and the highlight without drawing (after a repaint) and
   // clears the constraint.
   void Reset();
+  // The core of a tool's cancel: the marker and the highlight taken off, then Reset. (The
+  // workstation also clears the snap line and the input fields.)
+  void Cancel(NDc* dc);
   void ClearCandidates();
   // False when 16 candidates are stored.
   bool AddCandidate(float x, float y);
@@ -186,6 +189,10 @@ class NSnap {
   // (wx, wy): all of them without the index.
   template <class Visit>
   void forEachNear(float wx, float wy, float half, Visit visit);
+  // Runs pass(half size of the square to search) until the distance it returns lies within
+  // the square; the last pass searches the whole range (without the index: one pass over all).
+  template <class Pass>
+  void growing(float range, Pass pass);
   int linearIntersection(float wx, float wy, const NSnapInput& in, float& x, float& y);
   int indexedIntersection(float wx, float wy, const NSnapInput& in, float& x, float& y);
 

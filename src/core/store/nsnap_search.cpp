@@ -86,6 +86,21 @@ void NSnap::forEachNear(float wx, float wy, float half, Visit visit) {
   for (int i : near_) visit(i);
 }
 
+template <class Pass>
+void NSnap::growing(float range, Pass pass) {
+  if (!useIndex) {
+    pass(range);
+    return;
+  }
+  // Squares of a sixteenth and a quarter of the range first: a point found within the square
+  // searched is the nearest of all, since every nearer element or point meets that square.
+  for (float f : {0.0625f, 0.25f}) {
+    const float r = range * f;
+    if (pass(r) <= r) return;
+  }
+  pass(range);
+}
+
 int NSnap::nearestElement(float wx, float wy, int onlyElement, int kindMask, int skipIndex) {
   const float range = snapRange();
   float best = range;
@@ -106,7 +121,12 @@ int NSnap::nearestElement(float wx, float wy, int onlyElement, int kindMask, int
   if (onlyElement != AllElements) {
     if (onlyElement >= 0 && onlyElement < store_.elCount) test(onlyElement);
   } else {
-    forEachNear(wx, wy, range, test);
+    growing(range, [&](float r) {
+      best = range;
+      found = -1;
+      forEachNear(wx, wy, r, test);
+      return found >= 0 ? best : HUGE_VALF;
+    });
   }
   pickedIndex = found;
   return found;
@@ -114,7 +134,8 @@ int NSnap::nearestElement(float wx, float wy, int onlyElement, int kindMask, int
 
 bool NSnap::nearestEnd(float wx, float wy, int onlyElement, float& x, float& y, int& index,
                        bool& atEnd) {
-  float best = snapRange();
+  const float range = snapRange();
+  float best = range;
   index = -1;
   atEnd = false;
   auto test = [&](int i) {
@@ -133,7 +154,12 @@ bool NSnap::nearestEnd(float wx, float wy, int onlyElement, float& x, float& y, 
   if (onlyElement != AllElements) {
     if (onlyElement >= 0 && onlyElement < store_.elCount) test(onlyElement);
   } else {
-    forEachNear(wx, wy, best, test);
+    growing(range, [&](float r) {
+      best = range;
+      index = -1;
+      forEachNear(wx, wy, r, test);
+      return index >= 0 ? best : HUGE_VALF;
+    });
   }
   pickedIndex = index;
   return index >= 0;

@@ -82,9 +82,9 @@ void NSnapIndex::build(const NGraphic& g) {
   clear();
   const int n = std::max(g.elCount, 0);
   extents_.resize(static_cast<std::size_t>(n));
-  std::vector<Item> items;
-  items.reserve(static_cast<std::size_t>(n));
+  // The extents, the bounds of all search boxes and the elements without bounds.
   Box all{0, 0, 0, 0};
+  bool any = false;
   for (int i = 0; i < n; ++i) {
     const NElement& e = g.el(i);
     Box& x = extents_[static_cast<std::size_t>(i)];
@@ -94,40 +94,46 @@ void NSnapIndex::build(const NGraphic& g) {
       always_.push_back(i);
       continue;
     }
-    if (items.empty())
+    if (!any)
       all = b;
     else
       unite(all, b);
-    items.push_back({b, i});
+    any = true;
   }
 
-  // Along a Morton curve of the box centres: two passes of a radix sort on 16-bit digits.
-  const std::size_t m = items.size();
+  // Keys: the Morton code of the box centre above the element index; sorted by the code with
+  // two passes of a radix sort on 16-bit digits.
   const double w = std::max(static_cast<double>(all.x1) - all.x0, 1e-30);
   const double h = std::max(static_cast<double>(all.y1) - all.y0, 1e-30);
-  std::vector<std::uint32_t> code(m), codeOut(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    const Box& b = items[k].box;
-    const double cx = (0.5 * b.x0 + 0.5 * b.x1 - all.x0) / w, cy = (0.5 * b.y0 + 0.5 * b.y1 - all.y0) / h;
-    auto cell = [](double v) {
-      return static_cast<std::uint32_t>(std::clamp(v * 65535.0, 0.0, 65535.0));
-    };
-    code[k] = morton(cell(cx), cell(cy));
+  auto cell = [](double v) { return static_cast<std::uint32_t>(std::clamp(v * 65535.0, 0.0, 65535.0)); };
+  keys_.clear();
+  keys_.reserve(static_cast<std::size_t>(n) - always_.size());
+  std::size_t skip = 0;
+  for (int i = 0; i < n; ++i) {
+    if (skip < always_.size() && always_[skip] == i) {
+      ++skip;
+      continue;
+    }
+    const Box b = searchBox(g.el(i), extents_[static_cast<std::size_t>(i)]);
+    const double cx = (0.5 * b.x0 + 0.5 * b.x1 - all.x0) / w;
+    const double cy = (0.5 * b.y0 + 0.5 * b.y1 - all.y0) / h;
+    keys_.push_back(static_cast<std::uint64_t>(morton(cell(cx), cell(cy))) << 32 |
+                    static_cast<std::uint32_t>(i));
+  }
+  const std::size_t m = keys_.size();
+  sorted_.resize(m);
+  for (int shift : {32, 48}) {
+    std::vector<std::uint32_t> start(65537, 0);
+    for (std::uint64_t k : keys_) ++start[((k >> shift) & 0xFFFFu) + 1];
+    for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    for (std::uint64_t k : keys_) sorted_[start[(k >> shift) & 0xFFFFu]++] = k;
+    keys_.swap(sorted_);
   }
   items_.resize(m);
-  for (int shift : {0, 16}) {
-    std::vector<std::uint32_t> start(65537, 0);
-    for (std::size_t k = 0; k < m; ++k) ++start[((code[k] >> shift) & 0xFFFFu) + 1];
-    for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-    for (std::size_t k = 0; k < m; ++k) {
-      const std::uint32_t at = start[(code[k] >> shift) & 0xFFFFu]++;
-      items_[at] = items[k];
-      codeOut[at] = code[k];
-    }
-    items.swap(items_);
-    code.swap(codeOut);
+  for (std::size_t k = 0; k < m; ++k) {
+    const int i = static_cast<int>(keys_[k] & 0xFFFFFFFFu);
+    items_[k] = {searchBox(g.el(i), extents_[static_cast<std::size_t>(i)]), i};
   }
-  items_.swap(items);
 
   // The levels of the tree, leaves first.
   std::vector<Box> level;
@@ -186,7 +192,8 @@ void NSnapIndex::query(float x0, float y0, float x1, float y1, std::vector<int>&
 
 std::size_t NSnapIndex::bytes() const {
   std::size_t b = extents_.capacity() * sizeof(Box) + items_.capacity() * sizeof(Item) +
-                  always_.capacity() * sizeof(std::int32_t);
+                  always_.capacity() * sizeof(std::int32_t) +
+                  (keys_.capacity() + sorted_.capacity()) * sizeof(std::uint64_t);
   for (const auto& l : levels_) b += l.capacity() * sizeof(Box);
   return b;
 }

@@ -60,6 +60,7 @@ class NSnapIndex {
   std::vector<Item> items_;              // leaves' entries, along the curve
   std::vector<std::vector<Box>> levels_;  // levels_[0]: leaf boxes; the last holds the root
   std::vector<std::int32_t> always_;      // ascending
+  std::vector<std::uint64_t> keys_, sorted_;  // kept from build to build, to save allocations
   std::uint64_t revision_ = 0;
   int count_ = -1;
   const void* array_ = nullptr;

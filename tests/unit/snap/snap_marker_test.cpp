@@ -204,6 +204,20 @@ TEST_F(SnapHighlightTest, HighlightMovesAndComesOff) {
   EXPECT_EQ(std::vector<std::uint32_t>(img.data(), img.data() + 400 * 400), before);
 }
 
+TEST_F(SnapHighlightTest, CancelTakesMarkerAndHighlightOff) {
+  const std::vector<std::uint32_t> before(img.data(), img.data() + 400 * 400);
+  s.SetMode(NSnap::EndPoint);
+  s.constraint = 2;
+  pick(25, 2);
+  s.Snap(&img, at(1, 1));
+  EXPECT_TRUE(s.markerDrawn && s.highlightDrawn);
+  s.Cancel(&img);
+  EXPECT_EQ(std::vector<std::uint32_t>(img.data(), img.data() + 400 * 400), before);
+  EXPECT_FALSE(s.markerDrawn || s.highlightDrawn);
+  EXPECT_EQ(s.snapX, NSnap::Nothing);
+  EXPECT_EQ(s.constraint, 0);
+}
+
 TEST_F(SnapHighlightTest, ErasedHighlightShowsTheTagAndNeverADeletedElement) {
   g.el(a).tag();
   pick(25, 2);
