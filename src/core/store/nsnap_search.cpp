@@ -1,6 +1,7 @@
 // The element searches of snapping, on the spatial index or (useIndex false) over the whole
-// array. Both visit the elements in ascending index order and apply the same tests with the
-// same single-precision arithmetic, so that they take the same element and the same point.
+// array. Both apply the same tests with the same single-precision arithmetic to the elements
+// in ascending index order (the intersection search on the index ranks its points by their
+// place in that order instead), so that they take the same element and the same point.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
