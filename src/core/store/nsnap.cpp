@@ -159,7 +159,8 @@ void NSnap::constrain(float& x, float& y) const {
 // ---- Snap
 
 bool NSnap::Snap(NDc* dc, const NSnapInput& in) {
-  const float wx = store_.screenToWorldX(in.px), wy = store_.screenToWorldY(in.py);
+  const float wx = in.exact ? in.worldX : store_.screenToWorldX(in.px);
+  const float wy = in.exact ? in.worldY : store_.screenToWorldY(in.py);
   float x = wx, y = wy;
   bool produced = true;
   modePoint(dc, in, wx, wy, x, y, produced);

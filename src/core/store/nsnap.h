@@ -37,6 +37,10 @@ struct NSnapInput {
   static constexpr float Empty = 32000.0f;
 
   int px = 0, py = 0;  // the mouse in client pixels
+  // The mouse's world point when it is known more exactly than its pixel (a point a script
+  // put the mouse on); the modes then start from it instead of the pixel's point.
+  bool exact = false;
+  float worldX = 0, worldY = 0;
   // A left button release (or Enter): advances mode 1006 and is never interrupted.
   bool click = false;
   // Restricts the element searches to this element index; AllElements: every element. In the
