@@ -7,6 +7,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
+#include <sstream>
 
 #include "draw/ndrawwin.h"
 #include "draw/ntools.h"
@@ -156,6 +158,31 @@ TEST_F(ToolMenus, SimulationStartsFromTheBarAndEscapeStopsIt) {
   // Every element is on screen in the end.
   EXPECT_NE(cad->surface().pixel(cad->store().worldToScreenX(50), cad->store().worldToScreenY(399)),
             NColors::White);
+}
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(MILLVANE_SOURCE_ROOT) + "/" + name);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Scripts depend on the command names: the help page and the README list every one, and the
+// help page marks the tools that are not built yet as coming (and only those).
+TEST(ToolNames, HelpAndReadmeListEveryCommandName) {
+  const std::string help = sourceFile("data/help/tools.html");
+  const std::string readme = sourceFile("README.md");
+  ASSERT_FALSE(help.empty());
+  for (const NToolInfo& t : toolTable()) {
+    if (t.script.empty()) continue;
+    const std::string name = (t.family == NFamily::Snap ? "snap " : "") + std::string(t.script);
+    SCOPED_TRACE(name);
+    const std::size_t at = help.find("<code>" + name + "</code>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string row = help.substr(at, help.find("</tr>", at) - at);
+    EXPECT_EQ(row.find("coming") != std::string::npos, !t.built);
+    EXPECT_NE(readme.find("`" + std::string(t.script) + "`"), std::string::npos);
+  }
 }
 
 }  // namespace
