@@ -86,6 +86,24 @@ TEST_F(ToolMenus, KeysChooseTheirToolOnEveryLevel) {
   EXPECT_FALSE(column->KeyPressed(QChar('Q')));
 }
 
+// Every button of the column shows its tool's tooltip, with the key where the tool has one.
+TEST_F(ToolMenus, TooltipsNameTheToolAndItsKey) {
+  ASSERT_TRUE(u.env.msg.load());
+  for (const NLevelInfo& info : levels()) {
+    column->ShowLevel(info.level, true);
+    for (std::size_t i = 0; i < info.buttons.size(); ++i) {
+      if (info.buttons[i].kind != NButtonKind::Tool) continue;
+      const NToolInfo* t = toolById(info.buttons[i].target);
+      ASSERT_NE(t, nullptr);
+      SCOPED_TRACE(std::string(t->script));
+      QString want = u.ui.msg(t->tip);
+      ASSERT_FALSE(want.isEmpty());
+      if (t->key) want += QStringLiteral(" (%1)").arg(QChar(t->key));
+      EXPECT_EQ(column->gridButton(static_cast<int>(i))->toolTip(), want);
+    }
+  }
+}
+
 // Most buttons do nothing when pressed twice in a row; zoom all, in and out repeat.
 TEST_F(ToolMenus, OnlyTheRepeatableButtonsActTwice) {
   column->ShowLevel(10, true);
