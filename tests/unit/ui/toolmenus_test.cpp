@@ -14,6 +14,8 @@
 #include "draw/ntools.h"
 #include "shell/ndisplaybar.h"
 #include "shell/nmainwin.h"
+#include "shell/nscript.h"
+#include "draw/nstatewin.h"
 #include "shell/ntoolcolumn.h"
 #include "uitest.h"
 
@@ -84,6 +86,61 @@ TEST_F(ToolMenus, KeysChooseTheirToolOnEveryLevel) {
     }
   }
   EXPECT_FALSE(column->KeyPressed(QChar('Q')));
+}
+
+// A button, a key and the command line choose a tool alike: the same tool, level, history and
+// help lines.
+TEST_F(ToolMenus, ButtonKeyAndCommandLineGiveTheSameState) {
+  struct State {
+    int tool, snap, level, historyTop;
+    QString help1, snapLine;
+    bool operator==(const State&) const = default;
+  };
+  auto state = [&] {
+    NStateWin* s = win.pointers().status;
+    return State{cad->currentTool, cad->currentSnap, column->level, cad->historyTop,
+                 s->help(1).text(), s->snapLine().text()};
+  };
+  auto fresh = [&] {
+    cad->rightUp();
+    cad->SelectSnapMode(1000);
+    column->Reset();
+    column->ShowLevel(10, true);
+  };
+  NScript script(win, ".");
+  std::string error;
+  for (auto [tool, name] : {std::pair{301, "zoom-window"}, std::pair{303, "pan"}}) {
+    SCOPED_TRACE(name);
+    fresh();
+    column->PressButton(indexOf(10, tool));
+    const State byButton = state();
+    fresh();
+    column->KeyPressed(QChar(toolById(tool)->key));
+    const State byKey = state();
+    fresh();
+    ASSERT_TRUE(script.run(name, error)) << error;
+    const State byCommand = state();
+    EXPECT_EQ(byButton.tool, tool);
+    EXPECT_TRUE(byKey == byButton);
+    EXPECT_TRUE(byCommand == byButton);
+  }
+  for (auto [mode, name] : {std::pair{1001, "end"}, std::pair{1005, "intersection"}}) {
+    SCOPED_TRACE(name);
+    fresh();
+    column->ShowLevel(11, true);
+    column->PressButton(indexOf(11, mode));
+    const State byButton = state();
+    fresh();
+    column->ShowLevel(11, true);
+    column->KeyPressed(QChar(toolById(mode)->key));
+    const State byKey = state();
+    fresh();
+    column->ShowLevel(11, true);
+    ASSERT_TRUE(script.run(std::string("snap ") + name, error)) << error;
+    EXPECT_EQ(byButton.snap, mode);
+    EXPECT_TRUE(byKey == byButton);
+    EXPECT_TRUE(state() == byButton);
+  }
 }
 
 // Every button of the column shows its tool's tooltip, with the key where the tool has one.
