@@ -63,6 +63,9 @@ void NDraw::enter() {
   first_ = second_ = -1;
   const ToolEntry* e = entry(toolId);
   showHelp(e->help1);
+  // The top bar of a tool that was left without its right click goes back to normal; the
+  // tools with a field or direction boxes show theirs after this.
+  win_.host().showTopBarMode(0);
   win_.host().enableTopBar(false);
 }
 
