@@ -154,6 +154,7 @@ class NcInterpreter {
   bool zSeen_ = false;
   std::vector<std::size_t> calls_;
   char* jumped_ = nullptr;  // the line a call found; processed next
+  std::uint32_t lineOffset_ = 0;
   bool stop_ = false;       // end after this line
   long long motions_ = 0;
 };
@@ -333,6 +334,7 @@ void NcInterpreter::motionStep() {
   if (!hasX_ && !hasY_) return;
   const float tx = x_, ty = y_;
   const bool moves = std::fabs(tx - lastX_) >= 0.0001f || std::fabs(ty - lastY_) >= 0.0001f;
+  const int elementsBefore = g_.elCount;
   switch (motion_) {
     case 0:
       if (moves && prevMotion_ == 0) rapid(lastX_, lastY_);
@@ -354,6 +356,12 @@ void NcInterpreter::motionStep() {
     default:
       break;
   }
+  if (nc_.readTrace) {
+    const bool made = motion_ != 0 && g_.elCount > elementsBefore;
+    nc_.readTrace->push_back({lineOffset_, static_cast<std::int16_t>(motion_),
+                              static_cast<std::uint8_t>(layer_), moves,
+                              made ? g_.elCount - 1 : -1});
+  }
   if (motion_ != -1) lastX_ = tx, lastY_ = ty;
   prevMotion_ = motion_;
   if (++motions_ % 1000 == 0 && nc_.count > 0)
@@ -362,6 +370,7 @@ void NcInterpreter::motionStep() {
 }
 
 void NcInterpreter::line(char* s) {
+  if (nc_.readTrace) lineOffset_ = static_cast<std::uint32_t>(s - nc_.data());
   words(s);
   motionStep();
 }
