@@ -251,6 +251,9 @@ NcVerifyResult VerifyProgram(NNcOrder& nc, const std::string& path) {
       if (moveLength(m) < tol) continue;  // so short that the rounding may have swallowed it
       if (k >= cuts.size()) {
         res.difference = "the program ends where the path goes on with " + describe(m);
+      } else if (k + 1 < cuts.size() && sameMove(m, cuts[k + 1], tol)) {
+        res.difference = where(bytes, cuts[k], plotter) + ": " + describe(cuts[k]) +
+                         ", a feed move that is not in the path";
       } else {
         res.difference = where(bytes, cuts[k], plotter) + ": " + describe(cuts[k]) +
                          " where the path has " + describe(m);
