@@ -373,8 +373,11 @@ bool NNcOrder::MakeCentreLeadIn(int k, NElement& out) const {
   const NGraphic& g = *store_;
   const NElement& first = g.el(k);
   out.clear();
+  // The lead-in is part of its contour: cut on the contour's layer, so with that layer's depth
+  // and pen, and no layer change happens while the tool is down.
+  const int layer = first.Layernumber;
   if (first.typeCode() == kCircle) {
-    out.setLine(first.cx, first.cy, first.x1, first.y1, 0);
+    out.setLine(first.cx, first.cy, first.x1, first.y1, layer);
     return true;
   }
   double sumX = first.x1, sumY = first.y1;
@@ -388,7 +391,7 @@ bool NNcOrder::MakeCentreLeadIn(int k, NElement& out) const {
     ++last;
   }
   if (!same(first.x1, first.y1, g.el(last).x2, g.el(last).y2, tolerance)) return false;
-  out.setLine(static_cast<float>(sumX / n), static_cast<float>(sumY / n), first.x1, first.y1, 0);
+  out.setLine(static_cast<float>(sumX / n), static_cast<float>(sumY / n), first.x1, first.y1, layer);
   return true;
 }
 

@@ -118,6 +118,71 @@ TEST_F(CamEndToEnd, ImprovedToolPathKeepsInsideBeforeOutside) {
   EXPECT_LT(text.find("X20.000"), text.find("X120.000"));
 }
 
+TEST_F(CamEndToEnd, CentreLeadInsAreCutWithTheirContours) {
+  const std::vector<std::string> options = {"--param", "l=yes", "--layer-param", "Outline:z=3",
+                                            "--layer-param", "Pockets:z=1.5",
+                                            "--center-lead-in", "on"};
+  for (const char* generator : {"iso", "grbl", "linuxcnc"}) {
+    SCOPED_TRACE(generator);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--generator", generator});
+    ProgramRun r = cam(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    NHeadlessLayerList layers;
+    NGraphic back(t.env, NGraphic::RoleCam);
+    back.setLayerList(&layers);
+    NNcOrder nc(t.env);
+    ASSERT_TRUE(nc.ReadFile(out, back));
+    // Every contour keeps its layer's depth; each cut that is not part of the drawing is a
+    // straight lead-in at the depth of the contour that it leads into.
+    std::vector<int> leads;
+    for (int k = 0; k < back.elCount; ++k) {
+      const NElement& e = back.el(k);
+      if (!(e.flags & (LINE | ARC | CIRCLE))) continue;
+      bool drawn = false;
+      for (int i = 0; i < drawing.elCount; ++i) drawn = drawn || sameCut(drawing.el(i), e);
+      if (!drawn) leads.push_back(k);
+    }
+    EXPECT_EQ(leads.size(), 5u);  // five closed contours
+    for (int k : leads) {
+      ASSERT_LT(k + 1, back.elCount);
+      const NElement& lead = back.el(k);
+      const NElement& next = back.el(k + 1);
+      EXPECT_EQ(lead.typeCode(), static_cast<int>(LINE));
+      EXPECT_TRUE(nearPt(lead.x2, lead.y2, next.x1, next.y1)) << "lead-in " << k;
+      EXPECT_EQ(std::string(back.layerName(lead.Layernumber)),
+                std::string(back.layerName(next.Layernumber)))
+          << "lead-in " << k;
+    }
+    // Without the lead-ins the program is the drawing, at the layers' depths.
+    for (int k : leads) back.el(k).flags &= ~(LINE | ARC | CIRCLE);
+    expectSameGeometry(back, "Z-3", "Z-1.5");
+  }
+}
+
+TEST_F(CamEndToEnd, PlotterPensChangeOnlyWhileUp) {
+  ProgramRun r = cam({"--generator", "hpgl", "--layer-param", "Outline:n=2", "--layer-param",
+                      "Pockets:n=3", "--center-lead-in", "on"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = home.read("out.nc");
+  bool down = false;
+  int changes = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("PD", 0) == 0) down = true;
+    if (line.rfind("PU", 0) == 0) down = false;
+    if (line.rfind("SP", 0) == 0) {
+      ++changes;
+      EXPECT_FALSE(down) << "pen changed while down: " << line;
+    }
+  }
+  EXPECT_GE(changes, 3);  // both layers' pens and the pen put away at the end
+}
+
 TEST_F(CamEndToEnd, HpglForPlotters) {
   ProgramRun r = cam({"--generator", "hpgl", "--layer-param", "Pockets:n=2"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

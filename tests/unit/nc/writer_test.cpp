@@ -180,21 +180,22 @@ TEST_F(Writer, BlockNumbersDatesAndSkippedLines) {
 }
 
 TEST_F(Writer, CentreLeadIn) {
-  nc.rectangleCenter = true;
+  // Every lead-in runs on its contour's layer: the tool goes down once per contour, and no layer
+  // block (a depth or pen change) comes between the lead-in and its contour.
   load(traceGenerator());
   nc.rectangleCenter = true;
   line(0, 0, 10, 0, 1);
   line(10, 0, 10, 10, 1);
   line(10, 10, 0, 10, 1);
   line(0, 10, 0, 0, 1);
-  circle(30, 0, 5, false, 1);
-  line(50, 0, 60, 0, 1);  // an open chain gets no lead-in
+  circle(30, 0, 5, false, 2);
+  line(50, 0, 60, 0, 2);  // an open chain gets no lead-in
   EXPECT_EQ(write(),
-            "PS 5.000 5.000\nLS one\nCS\nTD\nLE one\nLS zero\nM 0.000 0.000\nLE zero\nLS one\n"
+            "PS 5.000 5.000\nLS one\nCS\nTD\nM 0.000 0.000\n"
             "M 10.000 0.000\nM 10.000 10.000\nM 0.000 10.000\nM 0.000 0.000\n"
-            "TU\nCE\nLE one\nR 30.000 0.000\nLS zero\nCS\nTD\nM 35.000 0.000\nLE zero\nLS one\n"
+            "TU\nCE\nLE one\nR 30.000 0.000\nLS two\nCS\nTD\nM 35.000 0.000\n"
             "CCWL 35.000 -0.000 30.000 0.000 360.0\n"
-            "TU\nCE\nR 50.000 0.000\nCS\nTD\nM 60.000 0.000\nTU\nCE\nLE one\nPE\n");
+            "TU\nCE\nR 50.000 0.000\nCS\nTD\nM 60.000 0.000\nTU\nCE\nLE two\nPE\n");
 }
 
 TEST_F(Writer, UnsafeFragmentsAreWrittenAsText) {
