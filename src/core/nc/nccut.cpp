@@ -1,9 +1,12 @@
 #include "nc/nccut.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <map>
+#include <span>
 
 #include "nc/ncsort.h"
 #include "nc/nncorder.h"
@@ -72,7 +75,7 @@ std::string fixed3(double v) {
 }
 
 // "layer 'NAME': contour at (x, y), w x h mm" for a report line.
-std::string contourName(const NGraphic& g, const std::vector<NElement>& c) {
+std::string contourName(const NGraphic& g, std::span<const NElement> c) {
   float x0 = 32000, y0 = 32000, x1 = -32000, y1 = -32000;
   for (const NElement& e : c) {
     float a, b, d, f;
@@ -85,44 +88,41 @@ std::string contourName(const NGraphic& g, const std::vector<NElement>& c) {
 }
 
 // A run of visible elements in the store's order: one contour (connected elements of one
-// contour number and layer), or a single text or point.
+// contour number and layer), or a single text or point; first and count index the visible
+// elements taken out of the store.
 struct Group {
-  std::vector<NElement> els;
+  std::size_t first = 0, count = 0;
   bool path = false;
   bool closed = false;
 };
 
-std::vector<Group> groupsOf(const NGraphic& g, float tol) {
+std::vector<Group> groupsOf(const std::vector<NElement>& els, float tol) {
   std::vector<Group> groups;
-  for (int i = 0; i < g.elCount; ++i) {
-    const NElement& e = g.el(i);
-    if (!(e.flags & VISIBLE)) continue;
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    const NElement& e = els[i];
     const bool path = isPath(e);
     if (path && !groups.empty() && groups.back().path) {
-      const NElement& last = groups.back().els.back();
+      const NElement& last = els[i - 1];
       if (last.Contour == e.Contour && last.Layernumber == e.Layernumber &&
           same(e.x1, e.y1, last.x2, last.y2, tol)) {
-        groups.back().els.push_back(e);
+        ++groups.back().count;
         continue;
       }
     }
-    groups.emplace_back();
-    groups.back().els.push_back(e);
-    groups.back().path = path;
+    groups.push_back({i, 1, path, false});
   }
   for (Group& gr : groups) {
     if (!gr.path) continue;
-    const NElement& a = gr.els.front();
-    const NElement& b = gr.els.back();
-    gr.closed = (gr.els.size() == 1 && isCircle(a)) ||
-                (gr.els.size() > 1 && same(a.x1, a.y1, b.x2, b.y2, tol));
+    const NElement& a = els[gr.first];
+    const NElement& b = els[gr.first + gr.count - 1];
+    gr.closed = (gr.count == 1 && isCircle(a)) || (gr.count > 1 && same(a.x1, a.y1, b.x2, b.y2, tol));
   }
   return groups;
 }
 
 // Appends one pass over a contour; with tabs, the stretches [centre -+ width / 2] are split off
 // and marked to be lifted to zTab.
-void appendPass(const std::vector<NElement>& contour, const std::vector<double>& centres,
+void appendPass(std::span<const NElement> contour, const std::vector<double>& centres,
                 double width, float z, float zTab, std::vector<NElement>& out,
                 std::vector<NcCutMark>& marks) {
   if (centres.empty()) {
@@ -179,7 +179,8 @@ struct Offsets {
   }
 };
 
-Offsets offsetContours(const NNcOrder& nc, const std::vector<Group>& groups) {
+Offsets offsetContours(const NNcOrder& nc, const std::vector<NElement>& els,
+                       const std::vector<Group>& groups) {
   Offsets out;
   out.slot.assign(groups.size(), -1);
   // Part mode: nesting counts among the contours that share a side setting.
@@ -189,16 +190,16 @@ Offsets offsetContours(const NNcOrder& nc, const std::vector<Group>& groups) {
     for (std::size_t k = 0; k < groups.size(); ++k) {
       const Group& gr = groups[k];
       if (!gr.closed) continue;
-      const NcCutLayer c = nc.cutLayer(gr.els.front().Layernumber);
+      const NcCutLayer c = nc.cutLayer(els[gr.first].Layernumber);
       if (!c.offset() || c.side != side) continue;
       members.push_back(k);
-      loops.push_back(ncLoopOf(gr.els));
+      loops.push_back(ncLoopOf(std::span<const NElement>(els).subspan(gr.first, gr.count)));
     }
     if (members.empty()) continue;
     const std::vector<int> depth = ncNestingDepths(loops);
     for (std::size_t m = 0; m < members.size(); ++m) {
       const Group& gr = groups[members[m]];
-      const NcCutLayer c = nc.cutLayer(gr.els.front().Layernumber);
+      const NcCutLayer c = nc.cutLayer(els[gr.first].Layernumber);
       const bool outside = (side == NcCutLayer::Outside) != (depth[m] % 2 == 1);
       out.slot[members[m]] = static_cast<int>(out.results.size());
       out.results.push_back(ncOffsetLoop(loops[m], c.toolDiameter / 2.0, outside));
@@ -223,7 +224,7 @@ std::vector<float> ncPassDepths(const NcCutLayer& c) {
   return z;
 }
 
-NcLoop ncLoopOf(const std::vector<NElement>& contour) {
+NcLoop ncLoopOf(std::span<const NElement> contour) {
   NcLoop loop;
   loop.reserve(contour.size());
   for (const NElement& e : contour) loop.push_back(segOf(e));
@@ -258,7 +259,7 @@ void ncElementsOf(const NcLoop& loop, int layer, std::vector<NElement>& out) {
   if (out.size() > first) out.back().x2 = out[first].x1, out.back().y2 = out[first].y1;
 }
 
-std::vector<double> ncTabCentres(const std::vector<NElement>& contour, int n, double width) {
+std::vector<double> ncTabCentres(std::span<const NElement> contour, int n, double width) {
   std::vector<double> placed;
   if (n <= 0 || contour.empty() || !(width > 0)) return placed;
   // Where a tab's centre may go: on one element, its stretch away from the element's ends.
@@ -301,15 +302,13 @@ std::vector<double> ncTabCentres(const std::vector<NElement>& contour, int n, do
   return placed;
 }
 
-bool PrepareCuts(NNcOrder& nc, NGraphic& g, NcCutReport& report) {
-  report = NcCutReport{};
-  nc.cutMarks.clear();
-  if (!nc.anyCutSettings()) return true;
-  NEnv& env = nc.env();
-  env.ini.logText("Nc: Prepare cuts");
-  const bool chained = nc.optimization || nc.sorting == 'c' || nc.direction != 'n';
-  if (!chained && !SortByContours(nc, g, nc.sorting == 'l')) return false;
+namespace {
 
+// The tool's paths for the visible elements els of the store g (in their order), with a mark
+// per element.
+void buildPaths(const NNcOrder& nc, const NGraphic& g, const std::vector<NElement>& els,
+                NcCutReport& report, std::vector<NElement>& out, std::vector<NcCutMark>& marks) {
+  NEnv& env = nc.env();
   auto warn = [&](const std::string& text) {
     report.warnings.push_back(text);
     env.ini.logText("NC: " + text);
@@ -318,49 +317,53 @@ bool PrepareCuts(NNcOrder& nc, NGraphic& g, NcCutReport& report) {
   bool depthUsed = false, tabsNeedDepth = false, tabsWithoutBlocks = false;
   std::map<int, int> openByLayer;
 
-  const std::vector<Group> groups = groupsOf(g, nc.tolerance);
-  const Offsets offsets = offsetContours(nc, groups);
-  std::vector<NElement> out;
-  std::vector<NcCutMark> marks;
-  out.reserve(static_cast<std::size_t>(g.elCount));
-  marks.reserve(static_cast<std::size_t>(g.elCount));
+  const std::vector<Group> groups = groupsOf(els, nc.tolerance);
+  const Offsets offsets = offsetContours(nc, els, groups);
+  std::size_t room = 16;
+  for (const Group& gr : groups)
+    room += gr.count * ncPassDepths(nc.cutLayer(els[gr.first].Layernumber)).size();
+  out.reserve(room);
+  marks.reserve(room);
 
   for (std::size_t k = 0; k < groups.size(); ++k) {
     const Group& gr = groups[k];
-    const int layer = gr.els.front().Layernumber;
+    const std::span<const NElement> contour = std::span<const NElement>(els).subspan(gr.first, gr.count);
+    const int layer = contour.front().Layernumber;
     const NcCutLayer c = nc.cutLayer(layer);
     const std::vector<float> passes = ncPassDepths(c);
     depthUsed = depthUsed || c.hasDepth();
     if (!gr.path) {
-      out.push_back(gr.els.front());
+      out.push_back(els[gr.first]);
       marks.push_back({passes.back(), false});
       continue;
     }
-    std::vector<std::vector<NElement>> paths;
+    std::vector<std::vector<NElement>> moved;
+    std::vector<std::span<const NElement>> paths;
     if (const NcOffsetResult* found = offsets.of(k)) {
       const NcOffsetResult& r = *found;
       if (r.status == NcOffsetStatus::Vanished) {
         ++report.vanished;
-        warn(contourName(g, gr.els) + " vanishes inside a tool of " + fixed3(c.toolDiameter) +
+        warn(contourName(g, contour) + " vanishes inside a tool of " + fixed3(c.toolDiameter) +
              " mm; left out");
         continue;
       }
       if (r.status == NcOffsetStatus::Failed) {
         ++report.failed;
-        warn(contourName(g, gr.els) + " could not be offset; left out");
+        warn(contourName(g, contour) + " could not be offset; left out");
         continue;
       }
       ++report.offsetContours;
-      for (const NcLoop& l : r.loops) {
-        paths.emplace_back();
-        ncElementsOf(l, layer, paths.back());
-        for (NElement& e : paths.back()) e.Contour = gr.els.front().Contour;
+      moved.resize(r.loops.size());
+      for (std::size_t l = 0; l < r.loops.size(); ++l) {
+        ncElementsOf(r.loops[l], layer, moved[l]);
+        for (NElement& e : moved[l]) e.Contour = contour.front().Contour;
+        paths.emplace_back(moved[l]);
       }
     } else {
       if (!gr.closed && c.offset()) ++openByLayer[layer];
-      paths.push_back(gr.els);
+      paths.push_back(contour);
     }
-    for (const std::vector<NElement>& p : paths) {
+    for (std::span<const NElement> p : paths) {
       std::vector<double> centres;
       double width = 0;
       float zTab = 0;
@@ -398,16 +401,36 @@ bool PrepareCuts(NNcOrder& nc, NGraphic& g, NcCutReport& report) {
   if (depthUsed && !writesDepth(nc))
     warn("the generator '" + nc.name + "' writes no pass depth (value word z): every pass is cut "
          "at the depth it writes by itself");
+}
 
-  if (!g.allocElements(static_cast<int>(out.size()))) {
+}  // namespace
+
+bool PrepareCuts(NNcOrder& nc, NGraphic& g, NcCutReport& report) {
+  report = NcCutReport{};
+  nc.cutMarks.clear();
+  if (!nc.anyCutSettings()) return true;
+  NEnv& env = nc.env();
+  env.ini.logText("Nc: Prepare cuts");
+  const bool chained = nc.optimization || nc.sorting == 'c' || nc.direction != 'n';
+  if (!chained && !SortByContours(nc, g, nc.sorting == 'l')) return false;
+  std::vector<NcCutMark> marks;
+  try {
+    std::vector<NElement> els;
+    els.reserve(static_cast<std::size_t>(std::max(g.elCount, 0)));
+    for (int i = 0; i < g.elCount; ++i)
+      if (g.el(i).flags & VISIBLE) els.push_back(g.el(i));
+    std::vector<NElement> out;
+    buildPaths(nc, g, els, report, out, marks);
+    if (out.size() > static_cast<std::size_t>(INT_MAX / 2)) throw std::bad_alloc();
+    for (NElement& e : out) e.graphic = &g;
+    g.elements.swap(out);
+  } catch (const std::bad_alloc&) {
+    // The store is left as the sort made it.
     env.memoryError();
     return false;
   }
-  for (NElement& e : out) {
-    NElement& slot = g.el(g.newElement());
-    slot = std::move(e);
-    slot.graphic = &g;
-  }
+  g.elCapacity = g.elCount = static_cast<int>(g.elements.size());
+  g.elLast = std::max(0, g.elCount - 1);
   nc.cutMarks = std::move(marks);
   return true;
 }

@@ -3,12 +3,14 @@
 // the tool radius, every contour repeated for its depth passes, and the deepest passes lifted
 // over holding tabs. The writer then meets every pass and tab through nc.cutMarks.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
 #include "nc/ncoffset.h"
 
-class NElement;
+#include "store/nelement.h"
+
 class NGraphic;
 class NNcOrder;
 struct NcCutLayer;
@@ -42,10 +44,10 @@ bool PrepareCuts(NNcOrder& nc, NGraphic& g, NcCutReport& report);
 // ---- pieces, for tests and for the workstation's preview
 
 // A closed contour of elements as a loop of segments (double precision), and back.
-NcLoop ncLoopOf(const std::vector<NElement>& contour);
+NcLoop ncLoopOf(std::span<const NElement> contour);
 void ncElementsOf(const NcLoop& loop, int layer, std::vector<NElement>& out);
 
 // The centres (as lengths along the contour from its start) of up to n tabs whose lifted
 // stretches are `width` long: spread evenly, each on one element long enough to hold it and
 // away from its ends. Fewer when the contour has no room for n.
-std::vector<double> ncTabCentres(const std::vector<NElement>& contour, int n, double width);
+std::vector<double> ncTabCentres(std::span<const NElement> contour, int n, double width);

@@ -78,13 +78,6 @@ struct Cut {
   int index = 0;          // count among the cuts, from 1
 };
 
-double zOfLayer(const NGraphic& g, int layer) {
-  const char* name = g.layerName(layer);
-  if (!name || name[0] != 'Z') return NAN;
-  double v = 0;
-  return scanLeadingFloat(name + 1, v) > 0 ? v : NAN;
-}
-
 Cut cutOf(const NElement& e, double s) {
   Cut c;
   const int t = e.typeCode();
@@ -92,8 +85,10 @@ Cut cutOf(const NElement& e, double s) {
   c.full = t == static_cast<int>(CIRCLE);
   c.cw = e.flags & REVERSED;
   c.x0 = e.x1 / s, c.y0 = e.y1 / s, c.x1 = e.x2 / s, c.y1 = e.y2 / s;
-  c.cx = e.cx / s, c.cy = e.cy / s, c.r = e.cr / s;
-  c.mx = e.pathMidX() / s, c.my = e.pathMidY() / s;
+  if (c.arc) {
+    c.cx = e.cx / s, c.cy = e.cy / s, c.r = e.cr / s;
+    c.mx = e.pathMidX() / s, c.my = e.pathMidY() / s;
+  }
   return c;
 }
 
@@ -141,9 +136,11 @@ bool sameMove(const NcMove& m, const Cut& c, double tol) {
   return near(m.cx + r * std::cos(a), m.cy + r * std::sin(a), c.mx, c.my, 2 * tol);
 }
 
-// The program's line at a byte offset, for a message.
-std::string lineAt(const std::string& bytes, long long offset) {
-  if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return {};
+// The line of the program at path at a byte offset, for a message.
+std::string lineAt(const std::string& path, long long offset) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return "a line";
   const std::size_t from = static_cast<std::size_t>(offset);
   std::size_t to = bytes.find_first_of("\r\n", from);
   if (to == std::string::npos) to = bytes.size();
@@ -152,129 +149,154 @@ std::string lineAt(const std::string& bytes, long long offset) {
   return "line " + std::to_string(number) + " \"" + text + "\"";
 }
 
-std::string where(const std::string& bytes, const Cut& c, bool plotter) {
-  if (!plotter) return lineAt(bytes, c.offset);
+std::string where(const std::string& path, const Cut& c, bool plotter) {
+  if (!plotter) return lineAt(path, c.offset);
   return "pen-down move " + std::to_string(c.index);
 }
 
-// The program's cutting moves read back, and the depth of every rapid move (NC programs).
-struct ReadBack {
-  std::vector<Cut> cuts;
-  std::vector<std::pair<double, long long>> rapids;  // Z (NaN: none set) and line offset
-};
+// The program read back: its cutting moves one by one, and for an NC program the Z of every
+// rapid move.
+class ReadBack {
+ public:
+  ReadBack(NNcOrder& nc, bool plotter)
+      : nc_(nc), plotter_(plotter), g_(nc.env(), NGraphic::RoleCam) {
+    g_.setLayerList(&layers_);
+  }
 
-bool readBack(NNcOrder& nc, const std::string& path, const std::string& bytes, bool plotter,
-              ReadBack& rb) {
-  NHeadlessLayerList layers;
-  NGraphic g(nc.env(), NGraphic::RoleCam);
-  g.setLayerList(&layers);
-  if (plotter) {
-    NPlt plt(nc.env());
-    if (!plt.ReadBytes(bytes, g)) return false;
-    const double s = nc.factor * 0.025;
-    for (int i = 0; i < g.elCount; ++i) {
-      const NElement& e = g.el(i);
-      const int t = e.typeCode();
-      if (t != static_cast<int>(LINE) && t != static_cast<int>(ARC) && t != static_cast<int>(CIRCLE))
-        continue;
-      rb.cuts.push_back(cutOf(e, s));
-      rb.cuts.back().index = static_cast<int>(rb.cuts.size());
+  bool read(const std::string& path) {
+    if (plotter_) {
+      NPlt plt(nc_.env());
+      if (!plt.ReadFile(path, g_)) return false;
+      scale_ = nc_.factor * 0.025;
+      for (int i = 0; i < g_.elCount; ++i)
+        if (isCut(g_.el(i))) cuts_.push_back(i);
+      return true;
+    }
+    NNcOrder reader(nc_.env());
+    reader.readTrace = &trace_;
+    if (!reader.ReadFile(path, g_)) return false;
+    scale_ = nc_.factor;
+    for (int layer = 0; layer < 256; ++layer) zOf_[layer] = zOfLayer(layer);
+    for (std::size_t k = 0; k < trace_.size(); ++k) {
+      const NcReadStep& s = trace_[k];
+      if (s.motion != 0 && s.element >= 0 && s.element < g_.elCount) cuts_.push_back(static_cast<int>(k));
     }
     return true;
   }
-  NNcOrder reader(nc.env());
-  std::vector<NcReadStep> trace;
-  reader.readTrace = &trace;
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  const std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                              ? "" : path.substr(dot + 1);
-  if (!reader.ReadBytes(bytes, ext, g)) return false;
-  for (const NcReadStep& s : trace) {
-    if (s.motion == 0 && s.moves) {
-      rb.rapids.emplace_back(zOfLayer(g, s.layer), s.offset);
-    } else if (s.element >= 0 && s.element < g.elCount) {
-      Cut c = cutOf(g.el(s.element), nc.factor);
-      c.z = zOfLayer(g, s.layer) / nc.factor;
-      c.offset = s.offset;
-      rb.cuts.push_back(c);
-      rb.cuts.back().index = static_cast<int>(rb.cuts.size());
+
+  std::size_t size() const { return cuts_.size(); }
+
+  Cut at(std::size_t k) const {
+    const int i = cuts_[k];
+    if (plotter_) {
+      Cut c = cutOf(g_.el(i), scale_);
+      c.index = static_cast<int>(k) + 1;
+      return c;
     }
+    const NcReadStep& s = trace_[static_cast<std::size_t>(i)];
+    Cut c = cutOf(g_.el(s.element), scale_);
+    c.z = zOf_[s.layer] / scale_;
+    c.offset = s.offset;
+    c.index = static_cast<int>(k) + 1;
+    return c;
   }
-  return true;
-}
+
+  // The first rapid move below the safe height: its Z (NaN: none set) and line offset; false
+  // when there is none.
+  bool lowRapid(double safe, double& z, long long& offset) const {
+    for (const NcReadStep& s : trace_) {
+      if (s.motion != 0 || !s.moves) continue;
+      z = zOf_[s.layer];
+      offset = s.offset;
+      if (std::isnan(z) || z < safe) return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool isCut(const NElement& e) {
+    const int t = e.typeCode();
+    return t == static_cast<int>(LINE) || t == static_cast<int>(ARC) || t == static_cast<int>(CIRCLE);
+  }
+  double zOfLayer(int layer) const {
+    const char* name = g_.layerName(layer);
+    if (!name || name[0] != 'Z') return NAN;
+    double v = 0;
+    return scanLeadingFloat(name + 1, v) > 0 ? v : NAN;
+  }
+
+  NNcOrder& nc_;
+  bool plotter_;
+  NHeadlessLayerList layers_;
+  NGraphic g_;
+  std::vector<NcReadStep> trace_;
+  std::vector<int> cuts_;  // trace indices (NC) or element indices (HPGL) of the cuts
+  double zOf_[256] = {};
+  double scale_ = 1;
+};
 
 }  // namespace
 
 NcVerifyResult VerifyProgram(NNcOrder& nc, const std::string& path) {
   NcVerifyResult res;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const bool plotter = plotterFormat(nc.extension);
   const double tol = std::max(0.0f, nc.tolerance) + 8 * rounding(nc) + 1e-4;
   res.tolerance = tol;
-  ReadBack rb;
-  if (!in.good() && !in.eof()) {
+  ReadBack rb(nc, plotter);
+  if (!rb.read(path) && rb.size() == 0) {
     res.difference = "the program cannot be read back";
     return res;
   }
-  if (!readBack(nc, path, bytes, plotter, rb)) rb = ReadBack{};
 
-  if (nc.hasSafeHeight) {
-    for (auto [z, offset] : rb.rapids) {
-      if (std::isnan(z)) {
-        res.difference = lineAt(bytes, offset) + ": a rapid move before any Z is set";
-        return res;
-      }
-      if (z < nc.safeHeight - 1e-3 * std::max(1.0f, std::fabs(nc.safeHeight))) {
-        res.difference = lineAt(bytes, offset) + ": a rapid move at Z " + num(z) +
-                         ", below the safe height " + num(nc.safeHeight);
-        return res;
-      }
-    }
+  double z = 0;
+  long long offset = 0;
+  if (nc.hasSafeHeight &&
+      rb.lowRapid(nc.safeHeight - 1e-3 * std::max(1.0f, std::fabs(nc.safeHeight)), z, offset)) {
+    res.difference = lineAt(path, offset) +
+                     (std::isnan(z) ? std::string(": a rapid move before any Z is set")
+                                    : ": a rapid move at Z " + num(z) + ", below the safe height " +
+                                          num(nc.safeHeight));
+    return res;
   }
 
   std::size_t k = 0;
-  const std::vector<Cut>& cuts = rb.cuts;
+  const std::size_t n = rb.size();
   for (const NcMove& m : nc.path) {
     if (m.kind != NcMove::Line && m.kind != NcMove::Arc) continue;
-    const bool found = k < cuts.size() && sameMove(m, cuts[k], tol);
+    const Cut c = k < n ? rb.at(k) : Cut{};
+    const bool found = k < n && sameMove(m, c, tol);
     if (m.tab) {
       // Over a tab the tool runs at the tab's top, or (without Z) does not cut at all.
       if (!found) continue;
       if (plotter) {
-        res.difference = where(bytes, cuts[k], plotter) + ": " + describe(m) +
-                         " cuts through a holding tab";
+        res.difference = where(path, c, plotter) + ": " + describe(m) + " cuts through a holding tab";
         return res;
       }
     } else if (!found) {
       if (moveLength(m) < tol) continue;  // so short that the rounding may have swallowed it
-      if (k >= cuts.size()) {
+      if (k >= n) {
         res.difference = "the program ends where the path goes on with " + describe(m);
-      } else if (k + 1 < cuts.size() && sameMove(m, cuts[k + 1], tol)) {
-        res.difference = where(bytes, cuts[k], plotter) + ": " + describe(cuts[k]) +
+      } else if (k + 1 < n && sameMove(m, rb.at(k + 1), tol)) {
+        res.difference = where(path, c, plotter) + ": " + describe(c) +
                          ", a feed move that is not in the path";
       } else {
-        res.difference = where(bytes, cuts[k], plotter) + ": " + describe(cuts[k]) +
-                         " where the path has " + describe(m);
+        res.difference = where(path, c, plotter) + ": " + describe(c) + " where the path has " +
+                         describe(m);
       }
       return res;
     }
-    if (m.zKnown && !plotter) {
-      const double z = cuts[k].z;
-      if (std::isnan(z) || std::fabs(z - m.z) > tol) {
-        res.difference = where(bytes, cuts[k], plotter) + ": " + describe(m) + " cut at " +
-                         (std::isnan(z) ? std::string("no Z") : "Z " + num(z)) +
-                         " where the path has Z " + num(m.z);
-        return res;
-      }
+    if (m.zKnown && !plotter && (std::isnan(c.z) || std::fabs(c.z - m.z) > tol)) {
+      res.difference = where(path, c, plotter) + ": " + describe(m) + " cut at " +
+                       (std::isnan(c.z) ? std::string("no Z") : "Z " + num(c.z)) +
+                       " where the path has Z " + num(m.z);
+      return res;
     }
     ++k;
     ++res.cuts;
   }
-  if (k < cuts.size()) {
-    res.difference = where(bytes, cuts[k], plotter) + ": " + describe(cuts[k]) +
-                     ", a feed move that is not in the path";
+  if (k < n) {
+    const Cut c = rb.at(k);
+    res.difference = where(path, c, plotter) + ": " + describe(c) + ", a feed move that is not in the path";
     return res;
   }
   res.ok = true;

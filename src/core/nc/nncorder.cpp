@@ -43,6 +43,7 @@ void NNcOrder::ResetAll() {
     for (std::string& v : layer) v.clear();
   layerLetters_.clear();
   for (NcCutLayer& c : cutLayers_) c = NcCutLayer{};
+  cutMarks.clear();
   ResetValues();
 }
 

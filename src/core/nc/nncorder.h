@@ -168,6 +168,7 @@ class NNcOrder : public NFileBase {
   void writeArc(const NElement& e, float step);
   void writeText(const NElement& e);
   NcCutMark markOf(int i) const;
+  bool depthSet() const;  // the layer being cut has a cut depth
   void stepDepth();
   void recordMove(int b);
   bool reportNoStore();

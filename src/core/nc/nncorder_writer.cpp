@@ -53,7 +53,7 @@ void NNcOrder::flushOutput() {
 void NNcOrder::writeLine(NNcOrderLine& line) {
   if (line.flags & NNcOrderLine::States) {
     // Left out entirely (no block number used) outside the state it names.
-    const bool depth = cutLayer(currentLayer_).hasDepth();
+    const bool depth = depthSet();
     if ((line.flags & NNcOrderLine::Depth) && !depth) return;
     if ((line.flags & NNcOrderLine::NoDepth) && depth) return;
     if ((line.flags & NNcOrderLine::Tab) && !overTab_) return;
@@ -180,7 +180,7 @@ void NNcOrder::recordMove(int b) {
     default: return;
   }
   m.tab = overTab_;
-  m.zKnown = cutLayer(currentLayer_).hasDepth();
+  m.zKnown = depthSet();
   m.layer = static_cast<std::uint8_t>(currentLayer_);
   m.x0 = prevX_, m.y0 = prevY_, m.x1 = tgtX_, m.y1 = tgtY_;
   m.z = curZ_;
@@ -356,6 +356,11 @@ void NNcOrder::stepDepth() {
   }
 }
 
+bool NNcOrder::depthSet() const {
+  return currentLayer_ >= 0 && currentLayer_ < LayerSlots &&
+         cutLayers_[static_cast<std::size_t>(currentLayer_)].hasDepth();
+}
+
 NcCutMark NNcOrder::markOf(int i) const {
   if (store_ && cutMarks.size() == static_cast<std::size_t>(store_->elCount) && i >= 0 &&
       i < store_->elCount)
@@ -453,6 +458,7 @@ bool NNcOrder::SaveNcFile() {
   overTab_ = false;
   feed_ = 0.0f;
   path.clear();
+  if (recordPath) path.reserve(static_cast<std::size_t>(g.elCount) + g.elCount / 4 + 16);
   const int visible = g.countVisible();
   const float progressStep = visible > 0 ? 100.0f / static_cast<float>(visible) : 100.0f;
 
