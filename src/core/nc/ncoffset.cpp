@@ -246,18 +246,18 @@ std::vector<Split> selfCrossings(const std::vector<NcSeg>& raw, double eps, doub
 
 // The pieces between the crossings, each knowing the nodes at its ends.
 std::vector<Piece> cutAtCrossings(const std::vector<NcSeg>& raw, std::vector<Split>& splits,
-                                  double joint, Nodes& nodes) {
+                                  double merge, Nodes& nodes) {
   const int m = static_cast<int>(raw.size());
   for (const Split& s : splits) {
     const NcSeg& seg = raw[static_cast<std::size_t>(s.seg)];
-    if (ncDist(s.p, seg.p0) < joint) nodes.unite(s.node, s.seg);
-    if (ncDist(s.p, seg.p1) < joint) nodes.unite(s.node, (s.seg + 1) % m);
+    if (ncDist(s.p, seg.p0) < merge) nodes.unite(s.node, s.seg);
+    if (ncDist(s.p, seg.p1) < merge) nodes.unite(s.node, (s.seg + 1) % m);
   }
   std::sort(splits.begin(), splits.end(), [](const Split& a, const Split& b) {
     return a.seg != b.seg ? a.seg < b.seg : a.t < b.t;
   });
   for (std::size_t k = 0; k + 1 < splits.size(); ++k)
-    if (splits[k].seg == splits[k + 1].seg && ncDist(splits[k].p, splits[k + 1].p) < joint)
+    if (splits[k].seg == splits[k + 1].seg && ncDist(splits[k].p, splits[k + 1].p) < merge)
       nodes.unite(splits[k].node, splits[k + 1].node);
 
   std::vector<Piece> pieces;
@@ -274,16 +274,19 @@ std::vector<Piece> cutAtCrossings(const std::vector<NcSeg>& raw, std::vector<Spl
       const Split& b = bounds[k + 1];
       const int from = nodes.find(a.node), to = nodes.find(b.node);
       // Nothing between two crossings at one point.
-      if (from == to && (b.t - a.t) * seg.length() < joint) continue;
+      if (from == to && (b.t - a.t) * seg.length() < merge) continue;
       pieces.push_back({seg.piece(a.t, b.t, a.p, b.p), i, a.t, b.t, from, to});
     }
   }
   return pieces;
 }
 
-// Joins the pieces end to start into closed loops; pieces that lead nowhere are left over.
-void joinPieces(const std::vector<Piece>& pieces, std::vector<std::vector<int>>& loops,
-                bool& leftOver) {
+// Joins the pieces end to start into closed loops. Where a chain comes back to a node it passed,
+// the cycle since then is a loop of its own and the chain goes on from there; at a dead end it
+// goes back to try another way, leaving over the pieces that lead nowhere (slivers at crossings
+// that rounding made ambiguous).
+void joinPieces(const std::vector<Piece>& pieces, int nodeCount,
+                std::vector<std::vector<int>>& loops, bool& leftOver) {
   std::vector<int> order(pieces.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -298,26 +301,40 @@ void joinPieces(const std::vector<Piece>& pieces, std::vector<std::vector<int>>&
       if (!used[static_cast<std::size_t>(*it)]) return *it;
     return -1;
   };
+  auto from = [&](int piece) { return pieces[static_cast<std::size_t>(piece)].from; };
+  // node -> index in the chain of the piece that leaves it
+  std::vector<int> leaves(static_cast<std::size_t>(nodeCount), -1);
   leftOver = false;
+  std::vector<int> chain;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
     if (used[first]) continue;
-    std::vector<int> chain{static_cast<int>(first)};
+    chain.assign(1, static_cast<int>(first));
     used[first] = 1;
-    const int home = pieces[first].from;
+    leaves[static_cast<std::size_t>(pieces[first].from)] = 0;
     int at = pieces[first].to;
-    bool closed = true;
-    while (at != home) {
+    while (!chain.empty()) {
+      const int back = leaves[static_cast<std::size_t>(at)];
+      if (back >= 0) {
+        loops.emplace_back(chain.begin() + back, chain.end());
+        for (std::size_t k = static_cast<std::size_t>(back); k < chain.size(); ++k)
+          leaves[static_cast<std::size_t>(from(chain[k]))] = -1;
+        chain.resize(static_cast<std::size_t>(back));
+        continue;
+      }
       const int q = outgoing(at);
       if (q < 0) {
-        closed = false;
-        break;
+        // A dead end: the last piece is a sliver; go back and try another way.
+        leftOver = true;
+        at = from(chain.back());
+        leaves[static_cast<std::size_t>(at)] = -1;
+        chain.pop_back();
+        continue;
       }
+      leaves[static_cast<std::size_t>(at)] = static_cast<int>(chain.size());
       used[static_cast<std::size_t>(q)] = 1;
       chain.push_back(q);
       at = pieces[static_cast<std::size_t>(q)].to;
     }
-    if (closed) loops.push_back(std::move(chain));
-    else leftOver = true;
   }
 }
 
@@ -341,6 +358,15 @@ NcLoop loopOf(const std::vector<Piece>& pieces, const std::vector<int>& chain,
   NcLoop loop;
   loop.reserve(merged.size());
   for (const Piece& p : merged) loop.push_back(p.s);
+  // Pieces meet at nodes that may join crossings found a rounding apart: a line takes the point
+  // of its neighbour, two arcs meet half way (both points lie on the path, so the middle does).
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    NcSeg& a = loop[k];
+    NcSeg& b = loop[(k + 1) % loop.size()];
+    if (!b.arc) b.p0 = a.p1;
+    else if (!a.arc) a.p1 = b.p0;
+    else a.p1 = b.p0 = (a.p1 + b.p0) * 0.5;
+  }
   std::size_t best = 0;
   startDistance = INFINITY;
   for (std::size_t k = 0; k < loop.size(); ++k) {
@@ -396,6 +422,8 @@ NcOffsetResult ncOffsetLoop(const NcLoop& input, double d, bool outside) {
   // Neighbouring moved segments touch at their joint; a crossing found that near it is that
   // touch, blurred by rounding.
   const double joint = 1e-4 * std::max(1.0, scale / 1000.0);
+  // Crossings closer than this are one node of the path.
+  const double merge = 1e-8 * scale;
   const double keep = d - (1e-9 * scale + 2 * gap);
 
   std::vector<NcSeg> raw = movedPath(loop, delta, tiny);
@@ -403,7 +431,7 @@ NcOffsetResult ncOffsetLoop(const NcLoop& input, double d, bool outside) {
   Nodes nodes;
   for (std::size_t k = 0; k < raw.size(); ++k) nodes.add();
   std::vector<Split> splits = selfCrossings(raw, eps, joint, nodes);
-  std::vector<Piece> pieces = cutAtCrossings(raw, splits, joint, nodes);
+  std::vector<Piece> pieces = cutAtCrossings(raw, splits, merge, nodes);
 
   NearIndex near(loop, d);
   std::vector<Piece> valid;
@@ -414,7 +442,7 @@ NcOffsetResult ncOffsetLoop(const NcLoop& input, double d, bool outside) {
 
   std::vector<std::vector<int>> chains;
   bool leftOver = false;
-  joinPieces(valid, chains, leftOver);
+  joinPieces(valid, static_cast<int>(nodes.parent.size()), chains, leftOver);
   const NcPt start = raw.front().p0;
   std::vector<std::pair<double, NcLoop>> kept;
   for (const std::vector<int>& chain : chains) {

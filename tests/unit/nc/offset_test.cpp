@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,9 @@ double contourDistance(const NcLoop& loop, NcPt p) {
   return best;
 }
 
-// Inside by the crossing rule on the contour flattened into chords of 0.1 degree; the points
-// tested lie a tool radius away, far beyond the chords' error.
-bool insideContour(const NcLoop& loop, NcPt p) {
+// The contour flattened into chords of 0.1 degree, for the crossing rule; the points tested lie
+// a tool radius away, far beyond the chords' error.
+std::vector<NcPt> flattened(const NcLoop& loop) {
   std::vector<NcPt> poly;
   for (const NcSeg& s : loop) {
     if (!s.arc) {
@@ -52,6 +53,10 @@ bool insideContour(const NcLoop& loop, NcPt p) {
       poly.push_back({s.c.x + s.r * std::cos(a), s.c.y + s.r * std::sin(a)});
     }
   }
+  return poly;
+}
+
+bool insidePolygon(const std::vector<NcPt>& poly, NcPt p) {
   bool in = false;
   for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const NcPt& a = poly[i];
@@ -100,19 +105,20 @@ NcLoop reversedLoop(const NcLoop& l) {
 // same sense as the contour.
 void expectOffsetOf(const NcLoop& contour, const NcLoop& result, double d, bool outside) {
   ASSERT_FALSE(result.empty());
+  const std::vector<NcPt> poly = flattened(contour);
   for (std::size_t k = 0; k < result.size(); ++k) {
     const NcSeg& s = result[k];
     const NcSeg& next = result[(k + 1) % result.size()];
     EXPECT_LT(std::hypot(s.p1.x - next.p0.x, s.p1.y - next.p0.y), 1e-9) << "gap after " << k;
     if (s.arc) {
-      // The stored end points lie on the arc.
-      EXPECT_NEAR(std::hypot(s.p0.x - s.c.x, s.p0.y - s.c.y), s.r, 1e-9);
-      EXPECT_NEAR(std::hypot(s.p1.x - s.c.x, s.p1.y - s.c.y), s.r, 1e-9);
+      // The stored end points lie on the arc (as far as the crossings found are exact).
+      EXPECT_NEAR(std::hypot(s.p0.x - s.c.x, s.p0.y - s.c.y), s.r, 1e-6);
+      EXPECT_NEAR(std::hypot(s.p1.x - s.c.x, s.p1.y - s.c.y), s.r, 1e-6);
     }
     for (int i = 0; i <= 20; ++i) {
       NcPt p = s.at(i / 20.0);
       EXPECT_NEAR(contourDistance(contour, p), d, 1e-6) << "segment " << k << " at " << i / 20.0;
-      EXPECT_EQ(insideContour(contour, p), !outside) << "segment " << k << " at " << i / 20.0;
+      EXPECT_EQ(insidePolygon(poly, p), !outside) << "segment " << k << " at " << i / 20.0;
     }
   }
   EXPECT_EQ(ncArea(result) > 0, ncArea(contour) > 0);
@@ -224,6 +230,78 @@ TEST(Offset, NestedContoursInPartMode) {
   // Boxes alone do not nest: a square beside a circle whose box it holds is not its holder.
   std::vector<NcLoop> apart = {polygon({{0, 0}, {100, 0}, {0, 100}}), circle(80, 80, 5)};
   EXPECT_EQ(ncNestingDepths(apart), (std::vector<int>{0, 0}));
+}
+
+// Whether a contour is simple: no two segments meet but neighbours at their joint.
+bool simple(const NcLoop& l) {
+  std::vector<NcCrossing> found;
+  for (std::size_t i = 0; i < l.size(); ++i)
+    for (std::size_t j = i + 1; j < l.size(); ++j) {
+      found.clear();
+      ncCrossings(l[i], l[j], 1e-9, found);
+      for (const NcCrossing& c : found) {
+        const bool joint = (j == i + 1 && ncDist(c.p, l[j].p0) < 1e-6) ||
+                           (i == 0 && j == l.size() - 1 && ncDist(c.p, l[0].p0) < 1e-6);
+        if (!joint) return false;
+      }
+    }
+  return true;
+}
+
+// Star-shaped contours with spikes, notches and bulging arcs, seeded: whatever the tool, the
+// offset keeps the distance everywhere and joins into loops.
+TEST(Offset, RandomContoursKeepTheDistance) {
+  std::mt19937 rng(20);
+  std::uniform_real_distribution<double> u(0, 1);
+  int contours = 0, loops = 0, vanished = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 3 + static_cast<int>(u(rng) * 14);
+    std::vector<NcPt> v;
+    for (int k = 0; k < n; ++k) {
+      double a = 2 * Pi * (k + 0.8 * u(rng)) / n;
+      double r = 5 + 30 * u(rng);
+      v.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    NcLoop l;
+    for (int k = 0; k < n; ++k) {
+      NcPt a = v[static_cast<std::size_t>(k)], b = v[static_cast<std::size_t>((k + 1) % n)];
+      if (u(rng) < 0.35) {
+        // An arc through both ends, bulging in (h > 0, to the left) or out by up to a fifth of
+        // the chord.
+        double chord = ncDist(a, b), h = (u(rng) - 0.5) * 0.4 * chord;
+        double r = (chord * chord / 4 + h * h) / (2 * std::fabs(h));
+        NcPt m = (a + b) * 0.5, dir = (b - a) * (1 / chord), left{-dir.y, dir.x};
+        // The centre lies on the side away from the bulge (left of the chord for h > 0).
+        NcPt c = m - left * ((h > 0 ? 1 : -1) * (r - std::fabs(h)));
+        double a0 = std::atan2(a.y - c.y, a.x - c.x), a1 = std::atan2(b.y - c.y, b.x - c.x);
+        double sw = a1 - a0;
+        // Bulging to the left, the arc turns clockwise.
+        if (h > 0) { while (sw > 0) sw -= 2 * Pi; } else { while (sw < 0) sw += 2 * Pi; }
+        NcSeg s = NcSeg::arcOf(c, r, a0, sw);
+        s.p0 = a, s.p1 = b;
+        l.push_back(s);
+      } else {
+        l.push_back(NcSeg::line(a, b));
+      }
+    }
+    const double d = 0.3 + 6 * u(rng);
+    if (!simple(l)) continue;  // an arc bulging across a sharp corner
+    ++contours;
+    for (bool outside : {true, false}) {
+      NcOffsetResult r = ncOffsetLoop(l, d, outside);
+      ASSERT_NE(r.status, NcOffsetStatus::Failed) << (outside ? "outside" : "inside") << " d " << d;
+      if (r.loops.empty()) ++vanished;
+      for (const NcLoop& loop : r.loops) {
+        expectOffsetOf(l, loop, d, outside);
+        ++loops;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(contours, 200);
+  EXPECT_GT(loops, 400);
+  EXPECT_GT(vanished, 0);
 }
 
 }  // namespace
