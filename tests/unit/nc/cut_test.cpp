@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nc/nccut.h"
+#include "nc/ncverify.h"
 #include "nctest.h"
 
 namespace {
@@ -309,6 +310,42 @@ TEST_F(Cut, StateWordsAndFeedMarks) {
   EXPECT_EQ(text.find("Z-9"), std::string::npos) << text;
   EXPECT_NE(text.find("UP\nT"), std::string::npos) << text;
   EXPECT_NE(text.find("DN\nM"), std::string::npos) << text;
+}
+
+// Two 40 mm squares 100 mm apart: 320 mm of cuts at 600 mm/min (32 s) and one rapid move of
+// 100 mm at 1200 mm/min (5 s).
+TEST_F(Cut, RunTimeFromTheFeedWordsAndTheRapidRate) {
+  struct Case {
+    const char* standards;
+    const char* feed;
+    const char* says;
+  } cases[] = {
+      {"RapidRate=1200\n", "`F600\n` feed", "run time about 0:00:37 (rapid moves at 1200 mm/min)"},
+      {"RapidRate=$r\nFeedUnit=mm/s\n", "`F10\n` feed", "run time about 0:00:37"},
+      {"", "`F600\n`", "run time not known"},
+      {"", "`F600\n` feed", "run time about 0:00:34 (rapid moves at 3000 mm/min)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.standards);
+    store.allocElements(0);
+    nc.ResetAll();
+    nc.AddParameterLetter('r');
+    nc.SetParameter(0, "1200");
+    load(traceGenerator(c.standards, std::string("ToolDown = {\n  ") + c.feed + "\n}\n"));
+    square();
+    line(100, 0, 140, 0);
+    line(140, 0, 140, 40);
+    line(140, 40, 100, 40);
+    line(100, 40, 100, 0);
+    nc.recordPath = true;
+    write();
+    const NcRunTime t = EstimateRunTime(nc);
+    EXPECT_NEAR(t.feedLength, 320, 1e-4);
+    EXPECT_NEAR(t.rapidLength, 100, 1e-4);
+    const std::string text = ncRunTimeText(t, nc.rapidRate);
+    EXPECT_NE(text.find("feed 320.000 mm, rapid 100.000 mm"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
 }
 
 }  // namespace
