@@ -136,10 +136,13 @@ bool sameMove(const NcMove& m, const Cut& c, double tol) {
   return near(m.cx + r * std::cos(a), m.cy + r * std::sin(a), c.mx, c.my, 2 * tol);
 }
 
-// The line of the program at path at a byte offset, for a message.
-std::string lineAt(const std::string& path, long long offset) {
+std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The line of a program at a byte offset, for a message.
+std::string lineAt(const std::string& bytes, long long offset) {
   if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return "a line";
   const std::size_t from = static_cast<std::size_t>(offset);
   std::size_t to = bytes.find_first_of("\r\n", from);
@@ -149,8 +152,31 @@ std::string lineAt(const std::string& path, long long offset) {
   return "line " + std::to_string(number) + " \"" + text + "\"";
 }
 
+// Whether the last Z word before the line at offset stands in a canned cycle (G81 to G89): the
+// NC reader takes that Z as the tool's height, but the cycle leaves the tool at its retract
+// plane, so the program's rapid moves after it cannot be judged by it.
+bool afterCannedCycle(const std::string& text, long long offset) {
+  std::size_t end = static_cast<std::size_t>(std::max(0LL, offset));
+  while (end > 0) {
+    const std::size_t start = text.find_last_of("\r\n", end - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    const std::string_view line(text.data() + from, end - from);
+    end = start == std::string::npos ? 0 : start;
+    if (line.find('Z') == std::string_view::npos) continue;
+    for (std::size_t g = line.find('G'); g != std::string_view::npos; g = line.find('G', g + 1)) {
+      std::size_t k = g + 1;
+      while (k < line.size() && line[k] == '0') ++k;
+      if (k + 1 < line.size() && line[k] == '8' && line[k + 1] >= '1' && line[k + 1] <= '9' &&
+          (k + 2 >= line.size() || line[k + 2] < '0' || line[k + 2] > '9'))
+        return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 std::string where(const std::string& path, const Cut& c, bool plotter) {
-  if (!plotter) return lineAt(path, c.offset);
+  if (!plotter) return lineAt(fileText(path), c.offset);
   return "pen-down move " + std::to_string(c.index);
 }
 
@@ -201,16 +227,11 @@ class ReadBack {
     return c;
   }
 
-  // The first rapid move below the safe height: its Z (NaN: none set) and line offset; false
-  // when there is none.
-  bool lowRapid(double safe, double& z, long long& offset) const {
-    for (const NcReadStep& s : trace_) {
-      if (s.motion != 0 || !s.moves) continue;
-      z = zOf_[s.layer];
-      offset = s.offset;
-      if (std::isnan(z) || z < safe) return true;
-    }
-    return false;
+  // The rapid moves that change X or Y: the Z they run at (NaN: none set) and their line.
+  template <class F>
+  void forEachRapid(F f) const {
+    for (const NcReadStep& s : trace_)
+      if (s.motion == 0 && s.moves && !f(zOf_[s.layer], static_cast<long long>(s.offset))) return;
   }
 
  private:
@@ -248,15 +269,20 @@ NcVerifyResult VerifyProgram(NNcOrder& nc, const std::string& path) {
     return res;
   }
 
-  double z = 0;
-  long long offset = 0;
-  if (nc.hasSafeHeight &&
-      rb.lowRapid(nc.safeHeight - 1e-3 * std::max(1.0f, std::fabs(nc.safeHeight)), z, offset)) {
-    res.difference = lineAt(path, offset) +
-                     (std::isnan(z) ? std::string(": a rapid move before any Z is set")
-                                    : ": a rapid move at Z " + num(z) + ", below the safe height " +
-                                          num(nc.safeHeight));
-    return res;
+  if (nc.hasSafeHeight) {
+    const double safe = nc.safeHeight - 1e-3 * std::max(1.0f, std::fabs(nc.safeHeight));
+    std::string text;  // the program, read only when a rapid move looks too low
+    rb.forEachRapid([&](double z, long long offset) {
+      if (z >= safe) return true;
+      if (text.empty()) text = fileText(path);
+      if (!std::isnan(z) && afterCannedCycle(text, offset)) return true;
+      res.difference = lineAt(text, offset) +
+                       (std::isnan(z) ? std::string(": a rapid move before any Z is set")
+                                      : ": a rapid move at Z " + num(z) + ", below the safe height " +
+                                            num(nc.safeHeight));
+      return false;
+    });
+    if (!res.difference.empty()) return res;
   }
 
   std::size_t k = 0;

@@ -23,8 +23,9 @@ const std::vector<std::string> kCutToSize = {"--offset", "outside", "--tool-diam
 
 class Verify : public ::testing::Test {
  protected:
-  ProgramRun cam(const std::string& generator, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--home", home.path(), "cam", kDrawing, "-o", out, "--generator",
+  ProgramRun cam(const std::string& generator, std::vector<std::string> more = {},
+                 const std::string& drawing = kDrawing) {
+    std::vector<std::string> args = {"--home", home.path(), "cam", drawing, "-o", out, "--generator",
                                      generator};
     args.insert(args.end(), more.begin(), more.end());
     return runProgram(cliPath(), args, {{"MILLVANE_HOME", "", true}, {"LC_ALL", "de_DE.UTF-8"}});
@@ -45,10 +46,13 @@ class Verify : public ::testing::Test {
 };
 
 TEST_F(Verify, EveryShippedGeneratorReadsBackAsMeant) {
+  // The end-to-end drawing, and one with points (drilled in canned cycles by linuxcnc) and text.
+  const std::string mixed = std::string(MILLVANE_TEST_DATA) + "/dxf/r12_mixed.dxf";
   for (const char* g : {"iso", "grbl", "linuxcnc", "hpgl"}) {
-    for (bool cut : {false, true}) {
-      SCOPED_TRACE(std::string(g) + (cut ? " cut to size" : " on the line"));
-      ProgramRun r = cam(g, cut ? kCutToSize : std::vector<std::string>{});
+    for (int run = 0; run < 3; ++run) {
+      const bool cut = run == 1;
+      SCOPED_TRACE(std::string(g) + (run == 0 ? " on the line" : run == 1 ? " cut to size" : " points"));
+      ProgramRun r = cam(g, cut ? kCutToSize : std::vector<std::string>{}, run == 2 ? mixed : kDrawing);
       EXPECT_EQ(r.exitCode, 0) << r.err;
       EXPECT_NE(r.err.find("cuts as meant"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find("run time about"), std::string::npos) << r.err;
