@@ -26,5 +26,8 @@ fi
 # The number tests run the readers and writers under a comma-decimal locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "Creating the locale de_DE.UTF-8"
-  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not create de_DE.UTF-8" >&2
+  if ! "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8; then
+    echo "error: could not create the locale de_DE.UTF-8, which the tests need" >&2
+    exit 1
+  fi
 fi

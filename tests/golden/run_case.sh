@@ -6,13 +6,15 @@
 #   cmd              the millvane-cli arguments on one line, split at blanks (no shell, no
 #                    quoting); the working folder is a fresh copy of the case folder
 #   expected         what the command must print on standard output
+#   expected_stderr  what it must print on standard error (no file: nothing), with the program
+#                    folder written as <home> and the working folder as <work>
 #   expected.NAME    optional: the file NAME that the command must write
 #   exit             optional: the exit code the command must give (default 0)
 #   data             optional: fixtures of tests/data to copy into the working folder, one path
 #                    (relative to tests/data) a line, so that a fixture is not kept twice
 #   inputs           any other file
-# On a mismatch the actual output is written beside the expected one (actual, actual.NAME);
-# tests/golden/accept.sh takes it over.
+# On a mismatch the actual output is written beside the expected one (actual, actual_stderr,
+# actual.NAME); tests/golden/accept.sh SUITE/CASE shows the difference and takes it over.
 set -u
 cli=$1 home=$2 case=$3 work=$4
 data=$(cd "$(dirname "$0")/../data" && pwd)
@@ -20,8 +22,8 @@ data=$(cd "$(dirname "$0")/../data" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 cp -R "$case"/. "$work"/
-rm -f "$work"/expected "$work"/expected.* "$work"/actual "$work"/actual.* "$work"/cmd "$work"/exit \
-  "$work"/data
+rm -f "$work"/expected "$work"/expected_stderr "$work"/expected.* "$work"/actual "$work"/actual_* \
+  "$work"/actual.* "$work"/cmd "$work"/exit "$work"/data
 if [ -f "$case/data" ]; then
   while read -r fixture; do
     [ -n "$fixture" ] || continue
@@ -34,8 +36,14 @@ want_exit=0
 if [ -f "$case/exit" ]; then read -r want_exit < "$case/exit"; fi
 
 cd "$work"
-"$cli" --home "$home" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr"
+# A fixed date for the programs that carry one.
+SOURCE_DATE_EPOCH=1767225600 "$cli" --home "$home" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr.raw"
 got_exit=$?
+# Paths of this machine become placeholders, so that the expected text holds on any machine.
+home_abs=$(cd "$home" && pwd -P)
+work_abs=$(pwd -P)
+sed -e "s#${home_abs%/}/\?#<home>/#g" -e "s#${work_abs%/}/\?#<work>/#g" "$work/.stderr.raw" \
+  > "$work/.stderr"
 
 status=0
 if [ "$got_exit" != "$want_exit" ]; then
@@ -61,6 +69,13 @@ compare() {
 }
 
 compare "$case/expected" "$work/.stdout" actual
+if [ -f "$case/expected_stderr" ]; then
+  compare "$case/expected_stderr" "$work/.stderr" actual_stderr
+elif [ -s "$work/.stderr" ]; then
+  compare /dev/null "$work/.stderr" actual_stderr
+else
+  rm -f "$case/actual_stderr"
+fi
 for want in "$case"/expected.*; do
   [ -e "$want" ] || continue
   name=${want##*/expected.}

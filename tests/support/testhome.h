@@ -36,7 +36,8 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
 // While alive, the process runs under a comma-decimal locale (de_DE.UTF-8), as the desktop
-// toolkit sets it. available() is false when the machine lacks the locale.
+// toolkit sets it. available() is false when the machine lacks the locale; the tests then fail
+// (REQUIRE_GERMAN_LOCALE) rather than skip, so that a run without it cannot pass unnoticed.
 class GermanLocale {
  public:
   GermanLocale();
@@ -47,3 +48,8 @@ class GermanLocale {
   std::string old_;
   bool ok_ = false;
 };
+
+#define REQUIRE_GERMAN_LOCALE(locale)                                                   \
+  ASSERT_TRUE((locale).available())                                                     \
+      << "the locale de_DE.UTF-8 is missing; scripts/install-deps.sh creates it "      \
+         "(localedef -i de_DE -f UTF-8 de_DE.UTF-8)"

@@ -220,6 +220,8 @@ void DxfReader::CreateElements(int capacity) {
   }
   g_.elCount = index_;
   g_.updateLayerList();
+  // Elements of layers that the file switches off start hidden with their layer.
+  g_.applyLayerVisibility(true);
   env_.endProgress();
 }
 
@@ -296,8 +298,8 @@ void DxfReader::readLayer() {
       number = g_.getLayer(dxf::storeText(value_, 4096, utf8_).c_str(), false);
       layer_ = number;
       named = true;
-    } else if (code_ == 70 && named && (ival() & (1 | 4))) {
-      // Frozen or locked layers start hidden.
+    } else if (named && ((code_ == 70 && (ival() & (1 | 4))) || (code_ == 62 && ival() < 0))) {
+      // Frozen or locked layers start hidden, and so do layers switched off (a negative colour).
       for (NLayer& l : g_.layerTable)
         if (l.inUse() && l.number == number) l.flags &= ~NLayer::Shown;
     }

@@ -122,7 +122,9 @@ void writeTables(DxfOut& o, const NGraphic& g, const std::vector<std::string>& s
     if (!l.inUse()) continue;
     o.raw("  0\nLAYER\n");
     o.text("  2", l.name);
-    o.raw(" 70\n    64\n 62\n     7\n  6\nCONTINUOUS\n");
+    // A layer switched off keeps its colour with a negative sign, as DXF marks such layers.
+    o.raw(l.shown() ? " 70\n    64\n 62\n     7\n  6\nCONTINUOUS\n"
+                    : " 70\n    64\n 62\n    -7\n  6\nCONTINUOUS\n");
   }
   o.raw("  0\nENDTAB\n");
   if (!styles.empty()) {
@@ -192,11 +194,11 @@ void writeElement(DxfOut& o, const NGraphic& g, const NElement& e) {
   }
 }
 
-std::vector<std::string> styleNames(const NGraphic& g) {
+std::vector<std::string> styleNames(const NGraphic& g, const std::array<bool, 256>& hidden) {
   std::vector<std::string> names;
   for (int i = 0; i < g.elCount; ++i) {
     const NElement& e = g.el(i);
-    if (!e.has(VISIBLE) || e.typeCode() != static_cast<int>(TEXT)) continue;
+    if (!NGraphic::inDrawing(e, hidden) || e.typeCode() != static_cast<int>(TEXT)) continue;
     for (const TextLine& t : textEntities(e))
       if (std::find(names.begin(), names.end(), t.style) == names.end()) names.push_back(t.style);
   }
@@ -220,12 +222,14 @@ bool NDxf::WriteFile(const std::string& name, NGraphic& g) {
   }
   DxfOut o(w);
   writeHeader(o, g);
-  writeTables(o, g, styleNames(g));
+  // Elements of a layer that is switched off are written too: hiding is a view setting.
+  const auto hidden = g.hiddenLayers();
+  writeTables(o, g, styleNames(g, hidden));
   count = static_cast<std::uint32_t>(std::max(g.elCount, 0));
   int written = 0;
   for (int i = 0; i < g.elCount; ++i) {
     const NElement& e = g.el(i);
-    if (!e.has(VISIBLE)) continue;
+    if (!NGraphic::inDrawing(e, hidden)) continue;
     writeElement(o, g, e);
     if (++written % 1000 == 0)
       env().progress(static_cast<int>(static_cast<long long>(i) * 100 / g.elCount));

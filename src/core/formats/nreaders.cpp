@@ -1,6 +1,7 @@
 #include "formats/nreaders.h"
 
 #include <string_view>
+#include <type_traits>
 
 #include "formats/ndxf.h"
 #include "formats/nger.h"
@@ -26,6 +27,8 @@ NDrawingKind drawingKind(const std::string& name) {
   return NDrawingKind::Unknown;
 }
 
+const char* const kReadCancelled = "the import was cancelled";
+
 namespace {
 
 bool refuse(NGraphic& g, std::string* error, std::string why) {
@@ -41,7 +44,18 @@ bool readWith(NEnv& env, const std::string& name, NGraphic& g, std::string* erro
               std::string_view what) {
   Reader reader(env);
   if (reader.ReadFile(name, g)) return true;
-  if (error) *error = "cannot read " + std::string(what) + " file " + name;
+  if (!error) return false;
+  if constexpr (std::is_same_v<Reader, NTxt>) {
+    if (reader.cancelled()) {
+      *error = kReadCancelled;
+      return false;
+    }
+  }
+  // A file that could not be loaded at all says why (missing, a folder, unreadable).
+  *error = "cannot read " + std::string(what) + " file " + name;
+  if constexpr (requires { reader.loadError(); }) {
+    if (!reader.loadError().empty()) *error = "cannot read " + name + ": " + reader.loadError();
+  }
   return false;
 }
 

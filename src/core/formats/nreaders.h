@@ -12,6 +12,10 @@ enum class NDrawingKind { Dxf, Plt, Ger, Txt, Nc, Unknown };
 // ".NC", ".CNC", ".D" or a bare "."; anything else, or no dot, is Unknown.
 NDrawingKind drawingKind(const std::string& name);
 
+// The error of readDrawing when the user cancelled the text dialog of a text file: nothing to
+// report.
+extern const char* const kReadCancelled;
+
 // Reads the drawing file into g with the reader of its kind, replacing g's elements and
 // layers. False with the reason in *error (when given) when the kind is unknown or not
 // supported, or the reader fails; g is then empty.

@@ -46,10 +46,12 @@ std::string txtFileText(std::string_view latin1) {
 }
 
 bool NTxt::ReadFile(const std::string& name, NGraphic& g) {
+  cancelled_ = false;
   return loadFileFor(name, g) && readLoaded(g);
 }
 
 bool NTxt::ReadBytes(std::string_view bytes, NGraphic& g) {
+  cancelled_ = false;
   return loadBytesFor(bytes, g) && readLoaded(g);
 }
 
@@ -62,7 +64,8 @@ bool NTxt::readLoaded(NGraphic& g) {
   Rewind();
   CreateElements();
   FreeBuffer();
-  return true;
+  if (cancelled_) emptyStore(g);
+  return !cancelled_;
 }
 
 int NTxt::CountElements() {
@@ -87,6 +90,8 @@ void NTxt::CreateElements() {
                          settings.charSpacing, settings.blankWidth, settings.lineSpacing, layer);
     }
     g.updateLayerList();
+  } else {
+    cancelled_ = true;
   }
   env().endProgress();
 }
@@ -103,10 +108,11 @@ bool NTxt::WriteFile(const std::string& name, NGraphic& g) {
     return false;
   }
   const int n = g.elCount;
+  const auto hidden = g.hiddenLayers();
   int counter = 0;
   for (int i = 0; i < n; ++i) {
     const NElement& e = g.el(i);
-    if (!(e.flags & VISIBLE)) continue;
+    if (!NGraphic::inDrawing(e, hidden)) continue;
     int code = e.typeCode();
     if (++counter == 1000) {
       counter = 0;

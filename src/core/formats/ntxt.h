@@ -12,8 +12,8 @@ class NTxt : public NFileBase {
  public:
   explicit NTxt(NEnv& env) : NFileBase(env) {}
 
-  // Replaces the store's elements and layers; false only when the file cannot be read (the store
-  // is then left empty). Cancel in the dialog gives true and an empty drawing.
+  // Replaces the store's elements and layers; false when the file cannot be read or the user
+  // cancels the dialog (cancelled() tells which; the store is then left empty).
   bool ReadFile(const std::string& name, NGraphic& g);
   // The same from bytes held in memory.
   bool ReadBytes(std::string_view bytes, NGraphic& g);
@@ -22,6 +22,7 @@ class NTxt : public NFileBase {
 
   int CountElements();
   void CreateElements();
+  bool cancelled() const { return cancelled_; }
 
   // The text settings the dialog starts from; OK writes the user's choice back (the text itself
   // is not kept here).
@@ -29,6 +30,7 @@ class NTxt : public NFileBase {
 
  private:
   bool readLoaded(NGraphic& g);
+  bool cancelled_ = false;
 };
 
 // The dialog's text for file bytes: cut at the first NUL; well-formed UTF-8 with multi-byte

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,8 +54,20 @@ std::vector<std::string> NPort::listFolder(const std::string& folder, std::strin
 }
 
 NDate NPort::today() {
-  std::time_t t = std::time(nullptr);
+  // SOURCE_DATE_EPOCH (seconds since 1970, UTC) fixes the date of written programs, so that the
+  // same drawing gives the same bytes (reproducible outputs, golden tests).
   std::tm tm {};
+  const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+  long long seconds = 0;
+  if (fixed && *fixed) {
+    const char* end = fixed + std::strlen(fixed);
+    auto [ptr, ec] = std::from_chars(fixed, end, seconds);
+    if (ec == std::errc() && ptr == end && seconds >= 0) {
+      const std::time_t t = static_cast<std::time_t>(seconds);
+      if (gmtime_r(&t, &tm)) return NDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
+    }
+  }
+  std::time_t t = std::time(nullptr);
   localtime_r(&t, &tm);
   return NDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
 }

@@ -54,6 +54,54 @@ void NGraphic::init() {
   watchFile = 1;
 }
 
+NGraphic::Saved NGraphic::takeDrawing() {
+  Saved s;
+  s.elements = std::move(elements);
+  s.dragElements = std::move(dragElements);
+  s.elCapacity = elCapacity, s.elCount = elCount, s.elLast = elLast;
+  s.dragCapacity = dragCapacity, s.dragCount = dragCount;
+  s.lastNewFailed = lastNewFailed_;
+  s.dragBox = dragBox;
+  s.layerTable = layerTable;
+  s.actualLayer = actualLayer, s.layerDirty = layerDirty;
+  s.undoP = undoP, s.redoP = redoP, s.nextP = nextP, s.yUp = yUp, s.watchFile = watchFile;
+  std::memcpy(s.undoReg, undoReg, sizeof undoReg);
+  s.xmin = xmin, s.ymin = ymin, s.xmax = xmax, s.ymax = ymax, s.gridX = gridX, s.gridY = gridY;
+  s.relZeroX = relZeroX, s.relZeroY = relZeroY;
+  s.rapidLength = rapidLength, s.cutLength = cutLength, s.zoom = zoom;
+  s.offsetX = offsetX, s.offsetY = offsetY, s.winWidth = winWidth, s.winHeight = winHeight;
+  s.fileName = fileName, s.fileStat = fileStat, s.fileStatValid = fileStatValid;
+  if (layerList_) s.layerNameField = layerList_->nameField();
+  elements = {};
+  dragElements = {};
+  init();
+  // The view stays where it was until the new drawing is zoomed.
+  zoom = s.zoom, offsetX = s.offsetX, offsetY = s.offsetY;
+  winWidth = s.winWidth, winHeight = s.winHeight;
+  return s;
+}
+
+void NGraphic::restoreDrawing(Saved&& s) {
+  elements = std::move(s.elements);
+  dragElements = std::move(s.dragElements);
+  elCapacity = s.elCapacity, elCount = s.elCount, elLast = s.elLast;
+  dragCapacity = s.dragCapacity, dragCount = s.dragCount;
+  lastNewFailed_ = s.lastNewFailed;
+  dragBox = s.dragBox;
+  layerTable = s.layerTable;
+  actualLayer = s.actualLayer, layerDirty = s.layerDirty;
+  undoP = s.undoP, redoP = s.redoP, nextP = s.nextP, yUp = s.yUp, watchFile = s.watchFile;
+  std::memcpy(undoReg, s.undoReg, sizeof undoReg);
+  xmin = s.xmin, ymin = s.ymin, xmax = s.xmax, ymax = s.ymax, gridX = s.gridX, gridY = s.gridY;
+  relZeroX = s.relZeroX, relZeroY = s.relZeroY;
+  rapidLength = s.rapidLength, cutLength = s.cutLength, zoom = s.zoom;
+  offsetX = s.offsetX, offsetY = s.offsetY, winWidth = s.winWidth, winHeight = s.winHeight;
+  fileName = std::move(s.fileName), fileStat = s.fileStat, fileStatValid = s.fileStatValid;
+  painting = 0;
+  updateLayerList();
+  if (layerList_) layerList_->setNameField(s.layerNameField);
+}
+
 // ---- element array
 
 namespace {
@@ -175,6 +223,22 @@ int NGraphic::countVisible() const {
   int n = 0;
   for (int i = 0; i < elCount; ++i)
     if (el(i).flags & VISIBLE) ++n;
+  return n;
+}
+
+std::array<bool, 256> NGraphic::hiddenLayers() const {
+  std::array<bool, 256> hidden{};
+  for (const NLayer& l : layerTable)
+    if (l.inUse() && !l.shown() && l.number >= 0 && l.number < 256)
+      hidden[static_cast<std::size_t>(l.number)] = true;
+  return hidden;
+}
+
+int NGraphic::countInDrawing() const {
+  const auto hidden = hiddenLayers();
+  int n = 0;
+  for (int i = 0; i < elCount; ++i)
+    if (inDrawing(el(i), hidden)) ++n;
   return n;
 }
 

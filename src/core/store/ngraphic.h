@@ -27,6 +27,8 @@ struct NLayer {
 // 255 means no layer in every interface.
 constexpr int NoLayer = 255;
 
+class NGraphic;
+
 class NGraphic {
  public:
   enum Role { RoleNone = 0, RoleCad = 1, RoleCam = 2 };
@@ -42,6 +44,12 @@ class NGraphic {
 
   // ---- element array
   void init();
+  // The whole drawing (elements, drag buffer, layers, undo steps, file, view), moved out of the
+  // store and back: a file is read into the emptied store, and when the read fails the drawing
+  // that was there comes back unchanged. The layer window's list and name field come back too.
+  struct Saved;
+  Saved takeDrawing();
+  void restoreDrawing(Saved&& saved);
   // Frees the array and allocates n constructed slots (elCount 0). False on allocation failure
   // (the previous array and capacity stay unchanged).
   bool allocElements(int n);
@@ -61,6 +69,14 @@ class NGraphic {
                float height, float angle, float radius, float charSpacing, float blankWidth,
                float lineSpacing);
   int countVisible() const;
+  // The elements that belong to the drawing: shown ones, and those hidden only because their
+  // layer is switched off (not deleted). Saving writes these; hiding a layer deletes nothing.
+  // hiddenLayers()[n] is true when layer number n is in use and switched off.
+  std::array<bool, 256> hiddenLayers() const;
+  static bool inDrawing(const NElement& e, const std::array<bool, 256>& hidden) {
+    return (e.flags & VISIBLE) || (!(e.flags & UNDO) && hidden[e.Layernumber]);
+  }
+  int countInDrawing() const;
   int countTagged() const;
   int countOnLayer(int number) const;
   int firstVisible() const;
@@ -254,4 +270,22 @@ class NGraphic {
   NEnv& env_;
   NLayerList* layerList_ = nullptr;
   bool lastNewFailed_ = false;
+};
+
+struct NGraphic::Saved {
+  std::vector<NElement> elements, dragElements;
+  int elCapacity = -1, elCount = -1, elLast = 0, dragCapacity = -1, dragCount = -1;
+  bool lastNewFailed = false;
+  NElement dragBox;
+  std::array<NLayer, 256> layerTable;
+  std::uint8_t actualLayer = 0, layerDirty = 1, undoP = 0, redoP = 0, nextP = 1, yUp = 0;
+  std::uint8_t watchFile = 1;
+  char undoReg[256] = {};
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0, gridX = 0.01f, gridY = 0.01f;
+  float relZeroX = 0, relZeroY = 0, rapidLength = 0, cutLength = 0, zoom = 1.0f;
+  int offsetX = 0, offsetY = 0, winWidth = 0, winHeight = 0;
+  std::string fileName;
+  NFileStat fileStat;
+  bool fileStatValid = false;
+  std::string layerNameField;
 };

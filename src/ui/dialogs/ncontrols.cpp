@@ -64,6 +64,8 @@ NComboBox::NComboBox(NControlOwner* owner, QWidget* parent, int id_, int x, int 
   flags = flags_;
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
+  // What the user types stays as typed: no completion from the list ("20" is not "200").
+  setCompleter(nullptr);
   if (lineEdit()) lineEdit()->setMaxLength(limit);
   // The given height includes the open list; the closed box keeps its natural height.
   setGeometry(x, y, w, std::min(h, sizeHint().height()));

@@ -3,6 +3,9 @@
 #include <QTabWidget>
 #include <charconv>
 
+#include <QLineEdit>
+
+#include "dialogs/nnumbers.h"
 #include "qtport/nuienv.h"
 
 namespace {
@@ -76,8 +79,28 @@ void NDlgOptions::showPage(int page) {
   if (tabs_->currentIndex() != page - 1) tabs_->setCurrentIndex(page - 1);
 }
 
+int NDlgOptions::firstNotANumber() const {
+  // The tolerance is a decimal number; the counts and sizes are whole numbers.
+  for (int r = 0; r < Rows; ++r)
+    if (!isNumberText(lists_[r]->currentText(), r != 0)) return r;
+  return -1;
+}
+
 void NDlgOptions::onOk() {
-  auto text = [this](int r) { return lists_[r]->currentText().left(260).toStdString(); };
+  // A text that is not a number never reaches the settings file: the user is told which
+  // value, and the dialog stays open on it.
+  const int bad = firstNotANumber();
+  if (bad >= 0) {
+    showPage(bad < 5 ? 1 : 2);
+    const std::string text = ui_.env.msg.str(MsgNotANumber) + "\n\n" +
+                             labels_[bad]->text().toStdString() + " " +
+                             lists_[bad]->currentText().toStdString();
+    ui_.env.msg.boxText(text, 351, NBox::Ok | NBox::IconWarning);
+    lists_[bad]->setFocus();
+    if (lists_[bad]->lineEdit()) lists_[bad]->lineEdit()->selectAll();
+    return;
+  }
+  auto text = [this](int r) { return lists_[r]->currentText().trimmed().left(260).toStdString(); };
   NIni::Rewrite values;
   values.brkContTolerance = text(0);
   values.previewElements = text(1);
@@ -86,7 +109,13 @@ void NDlgOptions::onOk() {
   values.arrowSize = text(3);
   values.delayFactor = text(4);
   NIni& ini = ui_.env.ini;
-  ini.rewriteSettings(values);
+  // A settings file that cannot be rewritten (read-only, a full disk) is reported, and the
+  // dialog keeps the values for another try.
+  if (!ini.rewriteSettings(values)) {
+    const std::string file = ini.settingsPath();
+    ui_.env.msg.boxText(ui_.env.msg.str(27) + "\n\n" + file, 0, NBox::Ok | NBox::IconError);
+    return;
+  }
   ini.readSettings();
   done(ResultOk);
 }

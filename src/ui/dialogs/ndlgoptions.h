@@ -9,6 +9,7 @@ class NDlgOptions : public NDlgWin {
  public:
   static constexpr int Width = 400, Height = 247;
   static constexpr int Rows = 6;  // five on page 1, one on page 2
+  static constexpr int MsgNotANumber = 396;
 
   NDlgOptions(NUiEnv& ui, QWidget* parent, int titleMessage);
 
@@ -18,6 +19,8 @@ class NDlgOptions : public NDlgWin {
 
  protected:
   void onOk() override;
+  // The first row whose text is no number of its kind; -1 when all are.
+  int firstNotANumber() const;
 
  private:
   QTabWidget* tabs_ = nullptr;

@@ -31,6 +31,21 @@ long long fieldWholeValue(const QString& text) {
   return v;
 }
 
+bool isNumberText(const QString& text, bool whole) {
+  const std::string s = text.trimmed().toStdString();
+  if (s.empty()) return false;
+  std::size_t used = 0;
+  if (whole) {
+    long long v = 0;
+    used = scanLeadingInt(s, v);
+  } else {
+    double v = 0.0;
+    used = scanLeadingFloat(s, v);
+    if (used != 0 && !std::isfinite(v)) return false;
+  }
+  return used == s.size();
+}
+
 QString formatTrimmed(double v) {
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);

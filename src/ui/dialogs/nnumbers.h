@@ -10,6 +10,9 @@ constexpr double NoValue = 32000.0;
 double fieldValue(const QString& text);
 // A field's text as a whole number (leading digits after blanks; 0 when there are none).
 long long fieldWholeValue(const QString& text);
+// Whether the whole text (blanks around it aside) is one finite number: a decimal one, or a
+// whole one when whole is set. Points, not commas, whatever the locale.
+bool isNumberText(const QString& text, bool whole);
 // v with five decimals, then trailing zeros removed and a trailing point too (2.50000 -> 2.5,
 // 2.00000 -> 2).
 QString formatTrimmed(double v);

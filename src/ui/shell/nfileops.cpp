@@ -1,5 +1,6 @@
 #include "shell/nfileops.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -21,57 +22,97 @@ void NFileOps::addRecent(const std::string& name) {
   if (recentChanged) recentChanged();
 }
 
+namespace {
+
+// The reason a reader or writer gave, without the "cannot read NAME: " that repeats the name.
+std::string reasonOnly(const std::string& reason, const std::string& name) {
+  for (const char* verb : {"cannot read ", "cannot write "}) {
+    const std::string prefix = verb + name + ": ";
+    if (reason.rfind(prefix, 0) == 0) return reason.substr(prefix.size());
+  }
+  return reason;
+}
+
+bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+}  // namespace
+
+QString NFileOps::untitledCaption() const {
+  return QStringLiteral("Millvane - ") + ptr_.ui.msg(MsgUntitled);
+}
+
+void NFileOps::reportFailure(int message, const std::string& name, const std::string& reason) {
+  // The catalog text, then which file and why, as the command-line tool tells it.
+  std::string text = ptr_.ui.env.msg.str(message) + "\n\n" + name;
+  const std::string why = reasonOnly(reason, name);
+  if (!why.empty()) text += "\n" + why;
+  ptr_.ui.env.msg.boxText(text, 0, NBox::Ok | NBox::IconError);
+}
+
+QString NFileOps::dialogFolder(const std::string& settingFolder) const {
+  // The folder of the drawing on screen, else the one last used, else the folder the settings
+  // name (when it exists), else the user's home.
+  if (ptr_.cadStore && !ptr_.cadStore->fileName.empty()) {
+    const QString folder = QFileInfo(fromPath(ptr_.cadStore->fileName)).absolutePath();
+    if (isFolder(folder)) return folder;
+  }
+  if (isFolder(lastFolder_)) return lastFolder_;
+  const QString setting = fromPath(settingFolder);
+  if (isFolder(setting)) return setting;
+  return QDir::homePath();
+}
+
 void NFileOps::openFile(const char* name, bool toCad) {
   NEnv& env = ptr_.ui.env;
   env.ini.logText("OpenFile:");
   env.ini.logText(name ? name : "");
   NDrawWin* win = toCad ? ptr_.cadWin : ptr_.camWin;
   NInfoWin* info = toCad ? ptr_.infoCad : ptr_.infoCam;
-  if (toCad) {
-    env.ini.logText("Open in CAD Window");
-    if (ptr_.camStore) ptr_.camStore->watchFile = 0;
-  } else {
-    env.ini.logText("Open in CAM Window");
-  }
+  env.ini.logText(toCad ? "Open in CAD Window" : "Open in CAM Window");
   if (!name || !win) return;
   NGraphic& g = win->store();
   win->EraseOverlays();
-  g.init();
-  g.rememberFile(name);
-  g.watchFile = 1;
-  addRecent(name);
   const std::string ext = extensionUpper(name);
   env.ini.logText("Extension:");
   env.ini.logText(ext);
-  if (toCad && ptr_.client) {
-    ptr_.client->setCamMode(false);
-    env.ini.logText("CAM Mode deactivated");
-  }
-  if (ptr_.client) ptr_.client->layoutChildren();
-  const QString caption = QStringLiteral("Millvane - ") + fromPath(name);
 
+  // The file is read into the emptied store; the drawing that was there comes back when the
+  // read fails or is cancelled, so that a bad file never costs the user their drawing.
+  NGraphic::Saved previous = g.takeDrawing();
   const NDrawingKind kind = drawingKind(name);
-  if (kind != NDrawingKind::Unknown) {
-    std::string error;
-    if (ptr_.nc && readDrawingFile(env, name, g, *ptr_.nc, &error)) {
-      if (kind == NDrawingKind::Plt) env.ini.logText("HPGL loaded");
-      if (kind == NDrawingKind::Ger) env.ini.logText("GERBER loaded");
-      if (kind == NDrawingKind::Nc) env.ini.logText("NC loaded");
-      if (g.fileName.empty()) g.rememberFile(name);
-      if (setCaption) setCaption(caption);
-    } else {
-      env.ini.logText(error);
-      if (kind != NDrawingKind::Txt && ptr_.status) {
-        ptr_.status->EndProgress();
-        ptr_.status->ClearTexts();
-      }
-      // A failed read leaves an empty, usable drawing that still knows its file.
-      g.init();
-      g.rememberFile(name);
-      g.watchFile = 1;
-      env.msg.box(2, 0, NBox::Ok);
+  std::string error = "unknown file type";
+  const bool ok = kind != NDrawingKind::Unknown && ptr_.nc &&
+                  readDrawingFile(env, name, g, *ptr_.nc, &error);
+  if (!ok) {
+    env.ini.logText(error);
+    g.restoreDrawing(std::move(previous));
+    if (ptr_.status) {
+      ptr_.status->EndProgress();
+      ptr_.status->ClearTexts();
+    }
+    win->Repaint();
+    if (error != kReadCancelled) reportFailure(2, name, error);
+    return;
+  }
+  previous = NGraphic::Saved{};
+
+  if (toCad) {
+    if (ptr_.camStore) ptr_.camStore->watchFile = 0;
+    if (ptr_.client) {
+      ptr_.client->setCamMode(false);
+      env.ini.logText("CAM Mode deactivated");
     }
   }
+  if (kind == NDrawingKind::Plt) env.ini.logText("HPGL loaded");
+  if (kind == NDrawingKind::Ger) env.ini.logText("GERBER loaded");
+  if (kind == NDrawingKind::Nc) env.ini.logText("NC loaded");
+  g.rememberFile(name);
+  g.watchFile = 1;
+  // Only files that were read go into the recent-files list.
+  addRecent(name);
+  lastFolder_ = QFileInfo(fromPath(name)).absolutePath();
+  if (ptr_.client) ptr_.client->layoutChildren();
+  if (setCaption && toCad) setCaption(QStringLiteral("Millvane - ") + fromPath(name));
   NView::zoomAll(g, win->width(), win->height());
   env.ini.logText("Set Data to Info-Window:");
   if (info) {
@@ -83,12 +124,14 @@ void NFileOps::openFile(const char* name, bool toCad) {
 
 bool NFileOps::saveFile(const std::string& name) {
   NEnv& env = ptr_.ui.env;
-  addRecent(name);
+  std::string error;
   // Another extension has no writer: nothing is written, and the user is told so.
-  if (!ptr_.cadStore || !writeDrawingFile(env, name, *ptr_.cadStore)) {
-    env.msg.box(27, 0, NBox::Ok);
+  if (!ptr_.cadStore || !writeDrawingFile(env, name, *ptr_.cadStore, &error)) {
+    reportFailure(27, name, error);
     return false;
   }
+  addRecent(name);
+  lastFolder_ = QFileInfo(fromPath(name)).absolutePath();
   return true;
 }
 
@@ -102,7 +145,7 @@ void NFileOps::cmFileNew() {
   if (ptr_.infoCad) ptr_.infoCad->ShowStore(cad->store());
   if (ptr_.client) ptr_.client->layoutChildren();
   cad->Repaint();
-  if (setCaption) setCaption(QStringLiteral("Millvane"));
+  if (setCaption) setCaption(untitledCaption());
 }
 
 void NFileOps::cmFileOpen(QWidget* parent) {
@@ -113,10 +156,11 @@ void NFileOps::cmFileOpen(QWidget* parent) {
     path = openDialogHook();
   } else {
     path = QFileDialog::getOpenFileName(
-        parent, QString(), QString(),
+        parent, QString(), dialogFolder(env.ini.DXFPath),
         QStringLiteral("All files (*);;DXF (Drawing Exchange Format) (*.dxf *.DXF);;"
                        "HP/GL (HP Plotter Language) (*.plt *.PLT);;Text (*.txt *.TXT);;"
-                       "NC (Numeric Controlled) (*);;GERBER (*.g* *.G*)"));
+                       "NC (Numeric Controlled) (*.nc *.cnc *.d *.tap *.ngc *.NC *.CNC *.D "
+                       "*.TAP *.NGC);;GERBER (*.g* *.G*)"));
   }
   if (path.isEmpty()) return;
   const std::string file = toPath(path);
@@ -126,14 +170,7 @@ void NFileOps::cmFileOpen(QWidget* parent) {
   env.ini.logText(file);
   env.ini.logText("Selected File (filePath):");
   env.ini.logText(file);
-  env.ini.logText("Reset old graphic:");
-  if (ptr_.cadWin) {
-    ptr_.cadWin->EraseOverlays();
-    ptr_.cadWin->store().init();
-    ptr_.cadWin->Repaint();
-  }
-  env.ini.logText("Selected File (filePath):");
-  env.ini.logText(file);
+  // The drawing on screen stays until the new one has been read.
   env.ini.logText("MAXPATH:");
   env.ini.logInt(260);
   openFile(file, true);
@@ -141,7 +178,8 @@ void NFileOps::cmFileOpen(QWidget* parent) {
 
 void NFileOps::cmFileSaveAs(QWidget* parent) {
   NEnv& env = ptr_.ui.env;
-  if (!ptr_.cadStore || !ptr_.cadStore->hasArray() || ptr_.cadStore->countVisible() == 0) {
+  // Elements of a layer that is switched off are saved too: only an empty drawing has nothing.
+  if (!ptr_.cadStore || !ptr_.cadStore->hasArray() || ptr_.cadStore->countInDrawing() == 0) {
     env.msg.box(255, 0, NBox::Ok);
     return;
   }
@@ -151,12 +189,13 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
   } else {
     QFileDialog dlg(parent);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDirectory(dialogFolder(env.ini.DXFPath));
     dlg.setNameFilters({QStringLiteral("DXF (Drawing Exchange Format) (*.dxf *.DXF)"),
                         QStringLiteral("Text (*.txt *.TXT)")});
-    dlg.setDefaultSuffix(QStringLiteral("DXF"));
+    dlg.setDefaultSuffix(QStringLiteral("dxf"));
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& f) {
-      dlg.setDefaultSuffix(f.startsWith(QLatin1String("Text")) ? QStringLiteral("TXT")
-                                                                 : QStringLiteral("DXF"));
+      dlg.setDefaultSuffix(f.startsWith(QLatin1String("Text")) ? QStringLiteral("txt")
+                                                                 : QStringLiteral("dxf"));
     });
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
       path = dlg.selectedFiles().first();

@@ -26,6 +26,17 @@ class NFileOps {
   void cmFileOpen(QWidget* parent);
   void cmFileSaveAs(QWidget* parent);
 
+  // The caption of an empty drawing ("Millvane - untitled").
+  QString untitledCaption() const;
+  // The message box of a failed read (message 2) or write (27): the catalog text, the file's
+  // name and the reason.
+  void reportFailure(int message, const std::string& name, const std::string& reason);
+  // Where a file dialog starts: the folder of the drawing on screen, else the last folder used,
+  // else settingFolder when it exists, else the home folder.
+  QString dialogFolder(const std::string& settingFolder) const;
+
+  static constexpr int MsgUntitled = 397;
+
   // The frame caption; the recent-files list changed.
   std::function<void(const QString&)> setCaption;
   std::function<void()> recentChanged;
@@ -40,4 +51,5 @@ class NFileOps {
   NPointers& ptr_;
   NRecentFiles& recent_;
   bool checking_ = false;
+  QString lastFolder_;
 };

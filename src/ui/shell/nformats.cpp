@@ -21,21 +21,28 @@ bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& 
                      std::string* error) {
   if (drawingKind(path) == NDrawingKind::Nc) {
     if (nc.ReadFile(path, g)) return true;
-    if (error) *error = "cannot read NC file " + path;
+    if (error)
+      *error = nc.loadError().empty() ? "cannot read NC file " + path
+                                      : "cannot read " + path + ": " + nc.loadError();
     return false;
   }
   return readDrawing(env, path, g, error);
 }
 
-bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g) {
+bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g, std::string* error) {
   const std::string ext = extensionUpper(path);
   if (ext == ".DXF") {
     NDxf dxf(env);
-    return dxf.WriteFile(path, g);
+    if (dxf.WriteFile(path, g)) return true;
+    if (error) *error = dxf.error();
+    return false;
   }
   if (ext == ".TXT") {
     NTxt txt(env);
-    return txt.WriteFile(path, g);
+    if (txt.WriteFile(path, g)) return true;
+    if (error) *error = "cannot write " + path;
+    return false;
   }
+  if (error) *error = "drawings are saved as .dxf or .txt, not as " + (ext.empty() ? "a file without extension" : ext);
   return false;
 }

@@ -16,5 +16,7 @@ std::string extensionUpper(const std::string& path);
 // given) on failure.
 bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& nc,
                      std::string* error);
-// Writes the store as DXF (.DXF) or text (.TXT); false on failure or another extension.
-bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g);
+// Writes the store as DXF (.DXF) or text (.TXT); false (with the reason in *error when given)
+// on failure or another extension.
+bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g,
+                      std::string* error = nullptr);

@@ -157,7 +157,7 @@ TEST_F(Font, NameIsTheFirstWordCutTo30Characters) {
 
 TEST_F(Font, LoadFromFileLineEndsAndLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   t.home.write("f.dat", "crlf\r\n[A] 2\r\nL 0.5,0,6.25,0\r\nLT 6.25,9\r\n");
   ASSERT_TRUE(font.Load(t.home.file("f.dat"), &g));
   EXPECT_TRUE(font.loaded());

@@ -121,7 +121,7 @@ TEST_F(ShippedFonts, ComposedLatin1Characters) {
 
 TEST_F(ShippedFonts, ReadTheSameUnderACommaLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   NFont again;
   ASSERT_TRUE(again.Load(t.home.file("fonts/oFONT0.DAT"), &g));
   for (int c = 0; c < 256; ++c) {

@@ -242,7 +242,7 @@ TEST(DxfRead, ProgressCursorAndLayerWindow) {
 
 TEST(DxfRead, CommaDecimalLocaleChangesNothing) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   DxfFixture f;
   ASSERT_TRUE(f.read(dxfLines({"0", "LINE", "10", "1.5", "20", "-2.25e1", "11", "3,5", "21", "0", "0",
                                "TEXT", "7", "normal_ro#12.5", "0", "EOF"})));

@@ -110,6 +110,47 @@ TEST(DxfWrite, EntitiesAsTheyStand) {
   EXPECT_NE(f.find("  0\nLINE\n  8\nA\n 62\n     7\n  6\nCONTINUOUS\n 10\n"), std::string::npos);
 }
 
+// Switching a layer off is a view setting: its elements are saved, and the layer comes back
+// switched off. Deleted elements are not saved.
+TEST(DxfWrite, ElementsOfAHiddenLayerAreSavedAndTheLayerStaysHidden) {
+  Drawing d;
+  NHeadlessLayerList list;
+  d.g.setLayerList(&list);
+  const int shown = d.layer("Shown"), off = d.layer("Off");
+  d.add().setLine(0, 0, 10, 0, shown);
+  d.add().setCircle(5, 5, 2, 0, 360, false, off);
+  d.addText("note", 0, 0, 0, off);
+  d.add().setLine(1, 1, 2, 2, off);
+  d.g.deleteElement(d.g.el(3));
+  d.g.updateLayerList();
+  ASSERT_EQ(list.items().size(), 2u);
+  ASSERT_EQ(list.items()[0].name, "Off");  // the table is sorted by name
+  list.setTicked(0, false);
+  d.g.applyLayerVisibility(false);
+  ASSERT_FALSE(d.g.el(1).has(VISIBLE));
+  EXPECT_EQ(d.g.countInDrawing(), 3);
+
+  const std::string f = d.write();
+  EXPECT_EQ(groupValues(f, "CIRCLE", "40"), (Lines{"2.000000"}));
+  EXPECT_EQ(groupValues(f, "TEXT", "1"), (Lines{"note"}));
+  EXPECT_EQ(groupValues(f, "LINE", "11"), (Lines{"10.000000"}));  // not the deleted line
+  EXPECT_EQ(groupValues(f, "LAYER", "2"), (Lines{"Off", "Shown"}));
+  EXPECT_EQ(groupValues(f, "LAYER", "62"), (Lines{"    -7", "     7"}));
+
+  NHeadlessLayerList backList;
+  NGraphic back(d.t.env, NGraphic::RoleCad);
+  back.setLayerList(&backList);
+  NDxf reader(d.t.env);
+  ASSERT_TRUE(reader.ReadFile(d.t.home.file("out.dxf"), back)) << reader.error();
+  ASSERT_EQ(back.elCount, 3);
+  EXPECT_EQ(back.countInDrawing(), 3);
+  EXPECT_FALSE(back.layerShown(back.layerNumber("Off")));
+  EXPECT_TRUE(back.layerShown(back.layerNumber("Shown")));
+  int shownNow = 0;
+  for (int i = 0; i < back.elCount; ++i) shownNow += back.el(i).has(VISIBLE) ? 1 : 0;
+  EXPECT_EQ(shownNow, 1);
+}
+
 TEST(DxfWrite, TextLinesStylesAndEncoding) {
   Drawing d;
   int t = d.layer("T");
@@ -175,7 +216,7 @@ TEST(DxfWrite, CommaDecimalLocaleChangesNothing) {
   plain.add().setLine(0.5f, -1.25f, 1e6f, 3, plain.layer("L"));
   std::string expected = plain.write();
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   Drawing d;
   d.add().setLine(0.5f, -1.25f, 1e6f, 3, d.layer("L"));
   std::string f = d.write();

@@ -162,7 +162,7 @@ TEST(Ger, InchFixtureWithoutFormatStatement) {
 
 TEST(Ger, SameResultUnderCommaLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 missing";
+  REQUIRE_GERMAN_LOCALE(de);
   GerRead r;
   ASSERT_TRUE(r.read("%ADD10C,0.5*%\n%ADD11R,1.5X0.25*%\nD10*\nX0Y0D03*\nD11*\nX10000Y0D03*\n"
                      "%FSLAX46Y46*%\nX1.5Y0.25D02*\nX2000000Y0D01*"));

@@ -138,7 +138,7 @@ TEST(Plt, ManyElementsMoveTheProgressBar) {
 
 TEST(Plt, SameResultUnderCommaLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 missing";
+  REQUIRE_GERMAN_LOCALE(de);
   PltRead r;
   ASSERT_TRUE(r.read("PU0.5,0.25;PD10.75,0;PU10,0;PD;AA0,0,45.5"));
   EXPECT_EQ(describe(r.g),

@@ -55,7 +55,7 @@ TEST(Readers, ReadDrawingDispatchesAndExplains) {
     const char* says;
   } cases[] = {
       {"missing.dxf", "missing.dxf"},
-      {"prog.nc", "cannot read NC file"},
+      {"prog.nc", "prog.nc: No such file or directory"},
       {"photo.png", "unknown file type"},
   };
   for (const Case& c : cases) {

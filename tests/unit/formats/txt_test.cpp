@@ -133,13 +133,16 @@ TEST(TxtRead, DialogChoiceIsKeptForTheNextFile) {
   EXPECT_TRUE(w.txt.settings.text.empty());
 }
 
-TEST(TxtRead, CancelGivesAnEmptyDrawingAndKeepsTheSettings) {
+TEST(TxtRead, CancelIsNoDrawingAndKeepsTheSettings) {
   TxtWorld w;
   ASSERT_TRUE(w.read("AB"));
+  EXPECT_FALSE(w.txt.cancelled());
   w.port.textDialogOk = false;
   w.port.textDialogReplace = true;
   w.port.textDialogResult.height = 99;
-  ASSERT_TRUE(w.read("CD"));
+  // Cancel is no drawing: the caller keeps what it had and reports nothing.
+  EXPECT_FALSE(w.read("CD"));
+  EXPECT_TRUE(w.txt.cancelled());
   EXPECT_EQ(w.g.elCount, 0);
   EXPECT_EQ(w.g.countLayers(), 0);
   EXPECT_FLOAT_EQ(w.txt.settings.height, 10);

@@ -184,13 +184,21 @@ TEST_F(CamEndToEnd, PlotterPensChangeOnlyWhileUp) {
 }
 
 TEST_F(CamEndToEnd, HpglForPlotters) {
+  out = home.file("out.plt");
   ProgramRun r = cam({"--generator", "hpgl", "--layer-param", "Pockets:n=2"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::string text = home.read("out.nc");
+  std::string text = home.read("out.plt");
   EXPECT_EQ(text.rfind("IN;\n", 0), 0u);
   EXPECT_NE(text.find("SP2;\n"), std::string::npos);
   EXPECT_NE(text.find("AA1400,1400,360.000;\n"), std::string::npos) << text;  // the inner circle
   EXPECT_NE(text.find("PD4800,2800;\n"), std::string::npos);  // (120, 70) mm at 40 units per mm
+  // The plotter file read back with the HPGL reader is the drawing, each layer on its pen.
+  NHeadlessLayerList layers;
+  NGraphic back(t.env, NGraphic::RoleCad);
+  back.setLayerList(&layers);
+  std::string error;
+  ASSERT_TRUE(readDrawing(t.env, out, back, &error)) << error;
+  expectSameGeometry(back, "1", "2");
 }
 
 TEST_F(CamEndToEnd, GeneratorOfTheSettings) {

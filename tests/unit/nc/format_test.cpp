@@ -101,7 +101,7 @@ TEST(NcFormat, NonFiniteValuesAndPercent) {
 
 TEST(NcFormat, NumbersIgnoreAGermanLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   std::string out;
   ncFormatAppend(out, "X%.3f ", NcArg::Float, 0, 1.5);
   ncFormatAppend(out, "%g ", NcArg::Float, 0, 0.25);

@@ -142,7 +142,7 @@ TEST_F(Reader, ExtensionAndFile) {
 
 TEST_F(Reader, GermanLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   EXPECT_EQ(read("G1 X1.5 Y2.25\nG1 Z-0.5\nG1 X3\n"), "L 0,0>1.5,2.25; L 1.5,2.25>3,2.25 [Z-0.5]; ");
 }
 

@@ -62,7 +62,7 @@ TEST_F(ScaleMove, Conversions) {
 
 TEST_F(ScaleMove, GermanLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   EXPECT_EQ(run("X1.5 Y2.25\n", "a.nc", 's', 0, 0, 2, 2), "X3.00 Y4.50\n");
 }
 

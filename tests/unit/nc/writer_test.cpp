@@ -214,7 +214,7 @@ TEST_F(Writer, UnsafeFragmentsAreWrittenAsText) {
 
 TEST_F(Writer, GermanLocaleStillWritesPoints) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   load(traceGenerator("Factor=2.5\n"));
   line(0.5f, 0, 1.25f, 0);
   EXPECT_EQ(write(), "PS 1.250 0.000\nLS zero\nCS\nTD\nM 3.125 0.000\nTU\nCE\nLE zero\nPE\n");

@@ -413,7 +413,7 @@ TEST_F(Painter, GridDotsEveryStep) {
 
 TEST_F(Painter, GridLabelIsLocaleFree) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(de);
   NRecordDc rec;
   g.zoom = 4.0f;
   g.drawGrid(&rec);

@@ -67,6 +67,8 @@ const std::set<int> kUsed = {
     // text dialog
     157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 173, 174,
     177, 178, 179, 180, 181, 182, 183, 184, 185, 253,
+    // the workstation beyond the tool menus: number refused, untitled drawing
+    396, 397,
 };
 
 std::set<int> defined(const NMessage& m) {

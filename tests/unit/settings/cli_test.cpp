@@ -90,7 +90,7 @@ TEST_F(Cli, FreshBuildPrintsTheDefaults) {
 
 TEST_F(Cli, OutputIgnoresTheLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 missing";
+  REQUIRE_GERMAN_LOCALE(de);
   home.write("millvane.ini", readFile(kData + "custom/millvane.ini"));
   ProgramRun r = run({"--home", home.path(), "settings"}, {{"LC_ALL", "de_DE.UTF-8", false}});
   EXPECT_EQ(r.exitCode, 0) << r.err;

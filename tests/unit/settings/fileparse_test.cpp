@@ -160,7 +160,7 @@ TEST(FileParse, SkipLineTakesBlankLinesAndLeadingBlanks) {
 
 TEST(FileParse, NumbersIgnoreTheLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 missing (scripts/install-deps.sh creates it)";
+  REQUIRE_GERMAN_LOCALE(de);
   auto p = parser("[A]\nF=1.5\nG=-2e3\nH=.25\nC=1,5\n");
   float f = 0;
   EXPECT_TRUE(p.ReadFloat(f, "F", "A"));

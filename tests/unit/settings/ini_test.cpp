@@ -146,7 +146,7 @@ TEST(Ini, FolderKeyWithoutAWordKeepsTheDefault) {
 
 TEST(Ini, NumbersIgnoreTheLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 missing";
+  REQUIRE_GERMAN_LOCALE(de);
   TestEnv t;
   t.home.write("millvane.ini", "[View]\nBrkContTolerance=0.25\n[Print]\nBorderLeft=1,5\n");
   ASSERT_TRUE(t.env.ini.readSettings());
@@ -253,7 +253,7 @@ TEST(Ini, LogOnlyWhenLogFileIsOne) {
 
 TEST(Ini, LogFloatIgnoresTheLocale) {
   GermanLocale de;
-  if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 missing";
+  REQUIRE_GERMAN_LOCALE(de);
   TestEnv t;
   t.env.ini.LogFile = 1;
   t.env.ini.logFloat(-0.125);

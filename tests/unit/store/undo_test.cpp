@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "store/ngraphic.h"
 #include "testhome.h"
@@ -142,25 +143,44 @@ TEST_F(Undo, TheShiftAtStep249) {
   EXPECT_TRUE(visible(early));
 }
 
-TEST_F(Undo, ShiftForgetsDeletionsToo) {
-  g.undoP = 60;
-  g.redoP = 30;
-  g.nextP = 120;
-  int a = addLine(0);
-  g.el(a).unumC = 40;
-  g.el(a).unumD = 70;
-  g.undoReg[55] = 'u';
-  g.undoReg[230] = 'r';
-  g.shiftUndo();
-  EXPECT_EQ(g.el(a).unumC, 0);
-  EXPECT_EQ(g.el(a).unumD, 20);
-  EXPECT_EQ(g.undoP, 10);
-  EXPECT_EQ(g.redoP, 0);
-  EXPECT_EQ(g.nextP, 70);
-  EXPECT_EQ(g.undoReg[5], 'u');
-  EXPECT_EQ(g.undoReg[180], 'r');
-  EXPECT_EQ(g.undoReg[230], '0');
-  EXPECT_EQ(g.undoReg[0], '0');
+TEST_F(Undo, TheOldestStepsAreForgottenWhenTheNumbersRunOut) {
+  // Step 1 creates a line, step 2 deletes it, then one line per step, far beyond the step
+  // numbers there are.
+  const int first = addLine(-1);
+  g.newUndoStep();
+  erase(first);
+  g.newUndoStep();
+  std::vector<int> lines;
+  for (int k = 0; k < 400; ++k) {
+    lines.push_back(addLine(static_cast<float>(k)));
+    g.newUndoStep();
+  }
+  // Undo as far as it goes: only the newest steps come undone; the oldest are forgotten, so
+  // their lines stay, and so does the deletion of the first line.
+  int undone = 0;
+  while (g.undoP != 0 && undone < 1000) {
+    g.undo(&dc);
+    ++undone;
+  }
+  EXPECT_GT(undone, 150);
+  EXPECT_LT(undone, 250);
+  EXPECT_FALSE(visible(first));
+  EXPECT_TRUE(deleted(first));
+  int gone = 0;
+  for (int i : lines) gone += visible(i) ? 0 : 1;
+  EXPECT_EQ(gone, undone);  // one line per step undone
+  for (int k = 0; k < 400 - undone; ++k) EXPECT_TRUE(visible(lines[static_cast<std::size_t>(k)]));
+  for (int k = 400 - undone; k < 400; ++k)
+    EXPECT_FALSE(visible(lines[static_cast<std::size_t>(k)])) << k;
+  // Redo brings every one of them back, and nothing more.
+  int redone = 0;
+  while (g.redoP != 0 && redone < 1000) {
+    g.redo(&dc);
+    ++redone;
+  }
+  EXPECT_EQ(redone, undone);
+  for (int i : lines) EXPECT_TRUE(visible(i));
+  EXPECT_FALSE(visible(first));
 }
 
 TEST_F(Undo, TaggedSurvivesRedoButNotUndo) {

@@ -50,7 +50,7 @@ TEST(Numbers, TrimmingRules) {
 
 TEST(Numbers, FormatIgnoresTheLocale) {
   GermanLocale german;
-  if (!german.available()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  REQUIRE_GERMAN_LOCALE(german);
   EXPECT_EQ(formatTrimmed(2.5), QStringLiteral("2.5"));
   EXPECT_DOUBLE_EQ(fieldValue(QStringLiteral("2.5")), 2.5);
 }

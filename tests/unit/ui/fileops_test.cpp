@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <QListWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "draw/ndrawwin.h"
@@ -16,6 +19,20 @@
 #include "uitest.h"
 
 namespace {
+
+// An element as text: kind, geometry to 0.001 and layer, for comparing drawings. An arc is
+// the same whichever way round it runs (clockwise arcs come back counter-clockwise).
+std::string describeElement(const NGraphic& g, const NElement& e) {
+  auto num = [](float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3f", std::fabs(v) < 0.0005f ? 0.0f : v);
+    return std::string(b);
+  };
+  std::string a = num(e.x1) + " " + num(e.y1), b = num(e.x2) + " " + num(e.y2);
+  if (e.typeCode() == static_cast<int>(ARC) && b < a) std::swap(a, b);
+  return std::to_string(e.typeCode()) + " " + a + " " + b + " " + num(e.cx) + " " + num(e.cy) +
+         " " + num(e.cr) + " @" + g.layerName(e.Layernumber);
+}
 
 TEST(FileKinds, ExtensionOfTheFileNameOnly) {
   EXPECT_EQ(extensionUpper("/x.y/prog"), "");
@@ -44,31 +61,66 @@ struct FileOpsTest : ::testing::Test {
   NGraphic* cadStore;
 };
 
-TEST_F(FileOpsTest, AnUnknownExtensionLoadsNothingButRemembersTheName) {
+// A file that cannot be read is reported with its name and the reason, and the drawing on
+// screen, its title and the recent files stay as they were.
+TEST_F(FileOpsTest, AFailedOpenKeepsTheDrawingAndSaysWhy) {
+  u.env.msg.set(2, "The file could not be read.");
+  const std::string first = u.home.file("first.dxf");
+  writeFile(first, readFile(std::string(MILLVANE_TEST_DATA) + "/dxf/r12_mixed.dxf"));
+  win.files().openFile(first, true);
+  ASSERT_TRUE(u.boxes.empty());
+  const int elements = cadStore->countVisible();
+  const int layers = cadStore->countLayers();
+  ASSERT_GT(elements, 0);
+  const QString title = win.windowTitle();
+  u.home.write("empty.dxf", "");
+  u.home.write("broken.dxf", std::string("\x01\x02garbage\0\xff", 12));
   u.home.write("drawing.xyz", "anything");
-  addLine(*cadStore, 0, 0, 5, 5);
-  win.files().openFile(u.home.file("drawing.xyz"), true);
-  EXPECT_EQ(cadStore->countVisible(), 0);
-  EXPECT_EQ(cadStore->fileName, u.home.file("drawing.xyz"));
-  EXPECT_TRUE(u.boxes.empty());
-  ASSERT_FALSE(win.recent().entries().empty());
-  EXPECT_EQ(win.recent().entries().front(), u.home.file("drawing.xyz"));
+  u.home.write("folder.dxf/inside", "x");
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"missing.dxf", "No such file or directory"},
+      {"empty.dxf", "not a DXF file"},
+      {"broken.dxf", "not a DXF file"},
+      {"drawing.xyz", "unknown file type"},
+      {"folder.dxf", "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    u.boxes.clear();
+    const std::string path = u.home.file(c.file);
+    win.files().openFile(path, true);
+    ASSERT_EQ(u.boxes.size(), 1u);
+    const std::string& text = u.boxes[0].text;
+    EXPECT_EQ(text.rfind("The file could not be read.\n\n" + path + "\n", 0), 0u) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_EQ(cadStore->countVisible(), elements);
+    EXPECT_EQ(cadStore->countLayers(), layers);
+    EXPECT_EQ(win.pointers().layerWin->list()->count(), layers);
+    EXPECT_EQ(cadStore->fileName, first);
+    EXPECT_EQ(win.windowTitle(), title);
+    ASSERT_EQ(win.recent().entries().size(), 1u);
+    EXPECT_EQ(win.recent().entries().front(), first);
+  }
+  // The drawing is still usable.
+  addLine(*cadStore, 1, 1, 2, 2);
+  EXPECT_EQ(cadStore->countVisible(), elements + 1);
 }
 
-TEST_F(FileOpsTest, AFailedReadLeavesAnEmptyUsableDrawing) {
-  u.env.msg.set(2, "The file could not be read.");
-  u.home.write("broken.dxf", std::string("\x01\x02garbage\0\xff", 12));
+// Cancel in the text dialog of a text import changes nothing.
+TEST_F(FileOpsTest, CancelledTextImportKeepsTheDrawing) {
   addLine(*cadStore, 0, 0, 5, 5);
-  win.files().openFile(u.home.file("broken.dxf"), true);
-  ASSERT_EQ(u.boxes.size(), 1u);
-  EXPECT_EQ(u.boxes[0].text, "The file could not be read.");
-  EXPECT_EQ(cadStore->countVisible(), 0);
-  EXPECT_EQ(cadStore->fileName, u.home.file("broken.dxf"));
-  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane"));
-  // The drawing takes new elements.
-  addLine(*cadStore, 1, 1, 2, 2);
+  win.setWindowTitle(win.files().untitledCaption());
+  u.home.write("notes.txt", "hello\n");
+  u.port.textHook = [](int, NTextSettings&) { return false; };
+  win.files().openFile(u.home.file("notes.txt"), true);
+  EXPECT_TRUE(u.boxes.empty());
   EXPECT_EQ(cadStore->countVisible(), 1);
-  EXPECT_EQ(win.pointers().infoCad->rowText(0), fromPath(u.home.file("broken.dxf")));
+  EXPECT_TRUE(cadStore->fileName.empty());
+  EXPECT_EQ(win.windowTitle(), win.files().untitledCaption());
+  EXPECT_TRUE(win.recent().entries().empty());
 }
 
 TEST_F(FileOpsTest, OpensADxfDrawingWithItsLayers) {
@@ -182,7 +234,8 @@ TEST_F(FileOpsTest, OpeningInTheCadWindowLeavesCamMode) {
   win.client().setCamMode(true);
   ASSERT_TRUE(win.pointers().camShown);
   win.pointers().camStore->watchFile = 1;
-  win.files().openFile(u.home.file("none.xyz"), true);
+  u.home.write("part.nc", "G1 X5 Y5\n");
+  win.files().openFile(u.home.file("part.nc"), true);
   EXPECT_FALSE(win.pointers().camShown);
   EXPECT_EQ(win.pointers().camStore->watchFile, 0);
 }
@@ -200,19 +253,71 @@ TEST_F(FileOpsTest, SavingAnEmptyDrawingAsksNoName) {
   EXPECT_EQ(u.boxes[0].text, "Nothing to save.");
 }
 
-TEST_F(FileOpsTest, SavingWithoutAWriterKeepsTheDrawing) {
+TEST_F(FileOpsTest, AFailedSaveKeepsTheDrawingAndSaysWhy) {
+  u.env.msg.set(27, "The file could not be written.");
   addLine(*cadStore, 0, 0, 5, 5);
-  win.files().saveDialogHook = [&] { return fromPath(u.home.file("out.xyz")); };
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"out.xyz", "saved as .dxf or .txt"},
+      {"no/such/folder/out.dxf", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    u.boxes.clear();
+    const std::string path = u.home.file(c.file);
+    win.files().saveDialogHook = [&] { return fromPath(path); };
+    win.files().cmFileSaveAs(&win);
+    ASSERT_EQ(u.boxes.size(), 1u);
+    EXPECT_EQ(u.boxes[0].text.rfind("The file could not be written.\n\n" + path + "\n", 0), 0u)
+        << u.boxes[0].text;
+    EXPECT_NE(u.boxes[0].text.find(c.reason), std::string::npos) << u.boxes[0].text;
+    EXPECT_EQ(cadStore->countVisible(), 1);
+    EXPECT_TRUE(win.recent().entries().empty());
+  }
+}
+
+// Switching a layer off hides it; saving keeps its elements and the reloaded drawing shows the
+// layer switched off, with the same geometry.
+TEST_F(FileOpsTest, SaveAsKeepsTheElementsOfHiddenLayers) {
+  const std::string source = u.home.file("source.dxf");
+  writeFile(source, readFile(std::string(MILLVANE_TEST_DATA) + "/dxf/r12_mixed.dxf"));
+  win.files().openFile(source, true);
+  ASSERT_TRUE(u.boxes.empty());
+  QListWidget* list = win.pointers().layerWin->list();
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+  pump();
+  const int all = cadStore->countVisible();
+  std::vector<std::string> before;
+  for (int i = 0; i < cadStore->elCount; ++i)
+    if (cadStore->el(i).flags & VISIBLE) before.push_back(describeElement(*cadStore, cadStore->el(i)));
+  // Every layer but the first switched off.
+  for (int i = 1; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
+  pump();
+  ASSERT_LT(cadStore->countVisible(), all);
+  const std::string path = u.home.file("saved.dxf");
+  win.files().saveDialogHook = [&] { return fromPath(path); };
   win.files().cmFileSaveAs(&win);
-  ASSERT_EQ(u.boxes.size(), 1u);  // message 27: not written
-  EXPECT_EQ(cadStore->countVisible(), 1);
+  EXPECT_TRUE(u.boxes.empty());
+  ASSERT_EQ(cadStore->fileName, path);
+  EXPECT_EQ(cadStore->countInDrawing(), all);
+  for (int i = 1; i < list->count(); ++i) EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked) << i;
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+  pump();
+  std::vector<std::string> after;
+  for (int i = 0; i < cadStore->elCount; ++i)
+    if (cadStore->el(i).flags & VISIBLE) after.push_back(describeElement(*cadStore, cadStore->el(i)));
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(FileOpsTest, OutsideChangesAskOnce) {
   u.env.msg.set(275, "The file");
   u.env.msg.set(277, "has changed. Read it again?");
-  const std::string path = u.home.file("watch.xyz");
-  u.home.write("watch.xyz", "one");
+  const std::string path = u.home.file("watch.nc");
+  u.home.write("watch.nc", "G1 X5 Y5\n");
   win.files().openFile(path, true);
   win.files().checkFilesChanged();
   EXPECT_TRUE(u.boxes.empty());
@@ -231,7 +336,7 @@ TEST_F(FileOpsTest, OutsideChangesAskOnce) {
   addLine(*cadStore, 0, 0, 1, 1);
   win.files().checkFilesChanged();
   EXPECT_EQ(u.boxes.size(), 2u);
-  EXPECT_EQ(cadStore->countVisible(), 0);
+  EXPECT_EQ(cadStore->countVisible(), 1);
   win.files().checkFilesChanged();
   EXPECT_EQ(u.boxes.size(), 2u);
 }
@@ -243,7 +348,7 @@ TEST_F(FileOpsTest, FileNewEmptiesTheDrawing) {
   win.cmFileNew();
   EXPECT_FALSE(cadStore->hasArray());
   EXPECT_FALSE(win.pointers().camShown);
-  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane"));
+  EXPECT_EQ(win.windowTitle(), QStringLiteral("Millvane - ") + u.ui.msg(NFileOps::MsgUntitled));
   EXPECT_FLOAT_EQ(cadStore->xmax, 300);
 }
 

@@ -93,12 +93,12 @@ TEST_F(MainWinTest, CloseAsksFirst) {
 }
 
 TEST_F(MainWinTest, CommandLineFileOpensAfterTheFirstPaint) {
-  u.home.write("start.xyz", "x");
-  NMainWin win(u.ui, NMainWin::Options{u.home.file("start.xyz"), true});
+  u.home.write("start.nc", "G1 X5 Y5\n");
+  NMainWin win(u.ui, NMainWin::Options{u.home.file("start.nc"), true});
   EXPECT_TRUE(win.pointers().cadStore->fileName.empty());
   win.show();
   pump();
-  EXPECT_EQ(win.pointers().cadStore->fileName, u.home.file("start.xyz"));
+  EXPECT_EQ(win.pointers().cadStore->fileName, u.home.file("start.nc"));
   EXPECT_TRUE(win.client().pendingFile().empty());
   // With a file waiting the picture stays a moment; it closes by itself.
   EXPECT_NE(win.splash(), nullptr);
@@ -108,10 +108,10 @@ TEST_F(MainWinTest, CommandLineFileOpensAfterTheFirstPaint) {
 
 TEST_F(MainWinTest, OnlyTheFirstDroppedFileOpens) {
   NMainWin win(u.ui, NMainWin::Options{"", false});
-  for (const char* name : {"a.xyz", "b.xyz", "c.xyz"}) u.home.write(name, "x");
-  win.dropFiles({fromPath(u.home.file("a.xyz")), fromPath(u.home.file("b.xyz")),
-                 fromPath(u.home.file("c.xyz"))});
-  EXPECT_EQ(win.pointers().cadStore->fileName, u.home.file("a.xyz"));
+  for (const char* name : {"a.nc", "b.nc", "c.nc"}) u.home.write(name, "G1 X5 Y5\n");
+  win.dropFiles({fromPath(u.home.file("a.nc")), fromPath(u.home.file("b.nc")),
+                 fromPath(u.home.file("c.nc"))});
+  EXPECT_EQ(win.pointers().cadStore->fileName, u.home.file("a.nc"));
   ASSERT_EQ(win.recent().entries().size(), 1u);
 }
 
@@ -119,17 +119,22 @@ TEST_F(MainWinTest, RecentFilesKeepEightInTheSettingsFile) {
   const std::string before = u.home.read("millvane.ini");
   {
     NMainWin win(u.ui, NMainWin::Options{"", false});
-    for (int i = 1; i <= 10; ++i) u.home.write("f" + std::to_string(i) + ".xyz", "x");
+    for (int i = 1; i <= 10; ++i) u.home.write("f" + std::to_string(i) + ".nc", "G1 X5 Y5\n");
     for (int i = 1; i <= 10; ++i)
-      win.files().openFile(u.home.file("f" + std::to_string(i) + ".xyz"), true);
-    win.files().openFile(u.home.file("f5.xyz"), true);
+      win.files().openFile(u.home.file("f" + std::to_string(i) + ".nc"), true);
+    win.files().openFile(u.home.file("f5.nc"), true);
+    // Files that did not open are not recorded: missing, unreadable, of no known kind.
+    u.home.write("notes.xyz", "x");
+    u.home.write("bad.dxf", "garbage");
+    for (const char* name : {"gone.nc", "notes.xyz", "bad.dxf", "--help"})
+      win.files().openFile(u.home.file(name), true);
     ASSERT_EQ(win.recent().entries().size(), 8u);
-    EXPECT_EQ(win.recent().entries()[0], u.home.file("f5.xyz"));
-    EXPECT_EQ(win.recent().entries()[1], u.home.file("f10.xyz"));
+    EXPECT_EQ(win.recent().entries()[0], u.home.file("f5.nc"));
+    EXPECT_EQ(win.recent().entries()[1], u.home.file("f10.nc"));
     // The menu lists them.
     int listed = 0;
     for (QAction* a : win.menuBar()->actions().first()->menu()->actions())
-      if (a->text().contains(QStringLiteral(".xyz"))) ++listed;
+      if (a->text().contains(QStringLiteral(".nc"))) ++listed;
     EXPECT_EQ(listed, 8);
     win.cmMruFile(3);
     EXPECT_EQ(win.pointers().cadStore->fileName, win.recent().entries()[0]);

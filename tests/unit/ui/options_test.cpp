@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <vector>
 
 #include "dialogs/ndlgoptions.h"
 #include "uitest.h"
@@ -94,6 +100,89 @@ TEST_F(OptionsTest, CancelLeavesTheFileUntouched) {
   EXPECT_EQ(dlg.Execute(), 2);
   EXPECT_EQ(u.home.read("millvane.ini"), before);
   EXPECT_EQ(u.env.ini.SnapRange, 32);
+}
+
+// Types into a value list as a user does: select what is there, then the keys.
+void typeInto(NComboBox* list, const QString& text) {
+  list->window()->activateWindow();
+  QApplication::setActiveWindow(list->window());
+  list->setFocus();
+  list->lineEdit()->selectAll();
+  QTest::keyClicks(list, text);
+}
+
+TEST_F(OptionsTest, TypedTextStaysAsTyped) {
+  NDlgOptions dlg(u.ui, nullptr, 351);
+  QTimer::singleShot(0, &dlg, [&] {
+    dlg.showPage(2);
+    typeInto(dlg.list(5), QStringLiteral("20"));  // the list holds 200: no completion to it
+    dlg.showPage(1);
+    typeInto(dlg.list(1), QStringLiteral("1"));  // 16 and 128 start with 1
+    QTest::keyClick(&dlg, Qt::Key_Return);
+  });
+  EXPECT_EQ(dlg.Execute(), 1);
+  EXPECT_EQ(u.env.ini.SnapRange, 20);
+  EXPECT_EQ(u.env.ini.PreviewElements, 1);
+  EXPECT_NE(u.home.read("millvane.ini").find("\nSnapRange=20\n"), std::string::npos);
+}
+
+TEST_F(OptionsTest, AValueThatIsNoNumberIsRefused) {
+  u.env.msg.set(396, "Please enter a number:");
+  const std::string before = u.home.read("millvane.ini");
+  NDlgOptions dlg(u.ui, nullptr, 351);
+  struct Case {
+    int row;
+    const char* text;
+  } cases[] = {{5, "abc"}, {1, "12x"}, {0, "0,002"}, {4, "1.5"}, {2, ""}};
+  std::vector<std::string> shown;
+  QTimer::singleShot(0, &dlg, [&] {
+    for (const Case& c : cases) {
+      dlg.list(c.row)->setEditText(QString::fromLatin1(c.text));
+      const std::size_t boxes = u.boxes.size();
+      QTest::keyClick(&dlg, Qt::Key_Return);
+      // Refused: a box names the value, the dialog stays open on it.
+      EXPECT_EQ(u.boxes.size(), boxes + 1) << c.text;
+      if (u.boxes.size() > boxes) shown.push_back(u.boxes.back().text);
+      EXPECT_TRUE(dlg.isVisible()) << c.text;
+      EXPECT_TRUE(dlg.list(c.row)->isVisible()) << c.text;
+      dlg.list(c.row)->setEditText(QStringLiteral("5"));
+    }
+    dlg.buttons[1]->click();
+  });
+  EXPECT_EQ(dlg.Execute(), 2);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].rfind("Please enter a number:\n\n", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("abc"), std::string::npos) << shown[0];
+  EXPECT_EQ(u.home.read("millvane.ini"), before);
+}
+
+TEST_F(OptionsTest, AFailedRewriteIsReportedAndTheValuesStay) {
+  u.env.msg.set(27, "The file could not be written.");
+  const std::string before = u.home.read("millvane.ini");
+  NDlgOptions dlg(u.ui, nullptr, 351);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  QTimer::singleShot(0, &dlg, [&] {
+    dlg.list(5)->setEditText(QStringLiteral("77"));
+    // No file may grow beyond a few bytes: the rewrite fails as on a full disk.
+    rlimit small = old;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(u.boxes.size(), 1u);
+    EXPECT_EQ(u.boxes[0].text.rfind("The file could not be written.\n\n", 0), 0u);
+    EXPECT_NE(u.boxes[0].text.find("millvane.ini"), std::string::npos);
+    EXPECT_EQ(dlg.list(5)->currentText(), QStringLiteral("77"));
+    EXPECT_EQ(u.home.read("millvane.ini"), before);
+    // Once the disk has room again, OK goes through.
+    QTest::keyClick(&dlg, Qt::Key_Return);
+  });
+  EXPECT_EQ(dlg.Execute(), 1);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(u.env.ini.SnapRange, 77);
 }
 
 }  // namespace

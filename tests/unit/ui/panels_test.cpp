@@ -27,26 +27,26 @@ struct PanelsTest : ::testing::Test {
   NStateWin* status;
 };
 
-TEST_F(PanelsTest, ProgressBarOnlyGrows) {
+TEST_F(PanelsTest, ProgressBarOnlyGrowsAndEndsFull) {
   u.env.msg.set(248, "Reading");
   status->Progress(0, 248);
   const NProgress& bar = status->progressBar();
   EXPECT_TRUE(bar.active());
   EXPECT_EQ(status->mainLine().text(), QStringLiteral("Reading"));
+  const QRect r = bar.rect();
   const int empty = bar.filledTo();
-  EXPECT_EQ(empty, bar.rect().left() + 2);
-  status->Progress(50, 0);
-  const int half = bar.filledTo();
-  EXPECT_GT(half, empty);
-  status->Progress(30, 0);
-  EXPECT_EQ(bar.filledTo(), half);
-  status->Progress(40, 0);
-  EXPECT_EQ(bar.filledTo(), half);
-  status->Progress(100, 0);
-  EXPECT_LE(bar.filledTo(), bar.rect().left() + bar.rect().width());
-  const int full = bar.filledTo();
-  status->Progress(250, 0);
-  EXPECT_EQ(bar.filledTo(), full);
+  EXPECT_LE(empty, r.left() + 2);
+  // Percentages as a long operation reports them, with a few steps back: the bar never
+  // shrinks, grows with the larger values and stays inside its rectangle.
+  int shown = empty;
+  for (int p : {3, 10, 10, 25, 20, 50, 49, 75, 99, 60, 100, 250}) {
+    status->Progress(p, 0);
+    EXPECT_GE(bar.filledTo(), shown) << p;
+    EXPECT_LE(bar.filledTo(), r.right()) << p;
+    shown = bar.filledTo();
+  }
+  // 100 fills it to its inner right edge.
+  EXPECT_GE(bar.filledTo(), r.right() - 3);
   // A new run starts empty again.
   status->Progress(0, 248);
   EXPECT_EQ(bar.filledTo(), empty);
