@@ -1,8 +1,9 @@
 // millvane-cli cam: the automatic CAM run without the dialog. The drawing is read, the options
 // and parameter defaults come from the machine generator as the CAM dialog takes them, the
 // command line may change them, a copy of the drawing is sorted into a CAM store, cut to size
-// (offsets, depth passes, tabs), the NC program is written and read back to check it. Notes,
-// the lengths and run time, and the check's result go to standard error.
+// (offsets, depth passes, tabs), the NC program is written and read back to check it. The
+// lengths and run time and the check's result go to standard output, notes and a failed check
+// to standard error.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -179,8 +180,8 @@ int cmdCam(CliContext& ctx) {
                  report.warnings.size() - ShownWarnings);
   nc.recordPath = true;
   if (!nc.WriteNcFile(a.output, cam)) return fail("Can't write file\n" + a.output + "!");
-  std::fprintf(stderr, "millvane-cli cam: %s\n",
-               ncRunTimeText(EstimateRunTime(nc), nc.rapidRate).c_str());
+  std::printf("%s\n", ncRunTimeText(EstimateRunTime(nc), nc.rapidRate).c_str());
+  std::fflush(stdout);
   if (a.verify == 0) return ExitOk;
   NcVerifyResult check = VerifyProgram(nc, a.output);
   if (!check.ok) {
@@ -188,6 +189,6 @@ int cmdCam(CliContext& ctx) {
                  check.difference.c_str());
     return ExitMismatch;
   }
-  std::fprintf(stderr, "millvane-cli cam: read back: %d cuts as meant\n", check.cuts);
+  std::printf("read back: %d cuts as meant\n", check.cuts);
   return ExitOk;
 }

@@ -54,8 +54,8 @@ TEST_F(Verify, EveryShippedGeneratorReadsBackAsMeant) {
       SCOPED_TRACE(std::string(g) + (run == 0 ? " on the line" : run == 1 ? " cut to size" : " points"));
       ProgramRun r = cam(g, cut ? kCutToSize : std::vector<std::string>{}, run == 2 ? mixed : kDrawing);
       EXPECT_EQ(r.exitCode, 0) << r.err;
-      EXPECT_NE(r.err.find("cuts as meant"), std::string::npos) << r.err;
-      EXPECT_NE(r.err.find("run time about"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("cuts as meant"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("run time about"), std::string::npos) << r.out;
     }
   }
 }
