@@ -6,6 +6,7 @@
 // Units: millimetres (drawing units); depths count downwards from the surface (a depth of 3 is
 // Z -3); feed rates in millimetres per minute.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Cutting settings of one layer. All zero (the default) cuts on the drawn line, once, at the depth
@@ -48,7 +49,7 @@ struct NcMove {
 
 // One line of a program read back that carries X or Y (NNcOrder::readTrace).
 struct NcReadStep {
-  std::uint32_t offset = 0;  // of the line in the program's bytes
+  std::size_t offset = 0;  // of the line in the program's bytes
   std::int16_t motion = 0;   // 0, 1, 2, 3, 12, 13; -1 after a program stop
   std::uint8_t layer = 0;    // the current layer (the Z level) when the move is made
   bool moves = false;        // the target differs from the position before

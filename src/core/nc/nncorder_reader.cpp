@@ -154,7 +154,7 @@ class NcInterpreter {
   bool zSeen_ = false;
   std::vector<std::size_t> calls_;
   char* jumped_ = nullptr;  // the line a call found; processed next
-  std::uint32_t lineOffset_ = 0;
+  std::size_t lineOffset_ = 0;
   bool stop_ = false;       // end after this line
   long long motions_ = 0;
 };
@@ -370,7 +370,7 @@ void NcInterpreter::motionStep() {
 }
 
 void NcInterpreter::line(char* s) {
-  if (nc_.readTrace) lineOffset_ = static_cast<std::uint32_t>(s - nc_.data());
+  if (nc_.readTrace) lineOffset_ = static_cast<std::size_t>(s - nc_.data());
   words(s);
   motionStep();
 }
