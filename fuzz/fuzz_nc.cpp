@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.env.ini.SupportSubroutines = (mode >> 1) & 1;
   }
   NNcOrder nc(w.env);
+  // Endless loops stop at the step limit; a small one keeps each run short.
+  nc.readStepLimit = 20000;
   bool ok = nc.ReadBytes(bytes, ext, w.g);
   checkStore(w.g, ok);
   fuzzCheck(w.port.busyDepth == 0, "cursor back to the arrow");

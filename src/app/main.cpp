@@ -1,7 +1,9 @@
 // millvane: the workstation. Finds the program folder, reads the settings and the catalog,
 // logs the arguments and runs the main window; "/unregister" ends at once with exit code 2.
 #include <QApplication>
+#include <QTimer>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,36 +15,84 @@
 #include "qtport/nuienv.h"
 #include "settings/nenv.h"
 #include "settings/nhome.h"
+#include "shell/nclientwin.h"
 #include "shell/nmainwin.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: millvane [--home DIR] [FILE]\n"
+    "       millvane [--home DIR] --script SCRIPT [--quit] [FILE]\n"
+    "       millvane /unregister\n"
+    "\n"
+    "Starts the Millvane CAD/CAM workstation and opens FILE (DXF, HPGL .plt, Gerber, NC\n"
+    "program or text) in the drawing window.\n"
+    "\n"
+    "  --home DIR    the program folder (machines, fonts, catalogs, millvane.ini); default: the\n"
+    "                folder of the executable, or $MILLVANE_HOME\n"
+    "  /unregister   removes Millvane's file-type registration and ends (exit status 2)\n"
+    "  --script SCRIPT  runs the commands of SCRIPT, one a line, after FILE is open: the\n"
+    "                names of tools and snap modes, click X Y, input X Y, open, save, undo...\n"
+    "                (the command line's words; see the help pages)\n"
+    "  --quit        ends after the script's last line: exit status 0, or 1 with\n"
+    "                SCRIPT:LINE: reason on standard error at the first line that failed\n"
+    "  -h, --help    prints this text and ends\n"
+    "\n"
+    "Qt's own options (-geometry, -platform, ...) are accepted as well.\n"
+    "The command-line tool millvane-cli works on drawings without a window.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The arguments as given, for the log, before Qt takes its own options out.
   const std::vector<std::string> given(argv, argv + argc);
+  // Help needs no display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Millvane"));
   // Numbers in files never follow the user's locale; the desktop's texts do.
   std::setlocale(LC_NUMERIC, "C");
 
   std::vector<std::string> args;
-  std::string home;
+  std::string home, script;
+  bool quit = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--home" && i + 1 < argc) {
       home = argv[++i];
     } else if (a.rfind("--home=", 0) == 0) {
       home = a.substr(7);
+    } else if (a == "--script") {
+      if (i + 1 >= argc) {
+        std::fputs("millvane: --script needs a SCRIPT\n", stderr);
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      script = argv[++i];
+    } else if (a == "--quit") {
+      quit = true;
     } else {
       args.push_back(a);
     }
   }
   const std::string folder = findProgramFolder(home);
   // A relative file name means the folder the user started in, not the program folder.
-  std::string file;
-  if (args.size() == 1 && args[0] != "/unregister") {
+  std::error_code cwdError;
+  const std::string started = std::filesystem::current_path(cwdError).string();
+  auto absolute = [](const std::string& name) {
     std::error_code ec;
-    const auto abs = std::filesystem::absolute(args[0], ec);
-    file = ec ? args[0] : abs.lexically_normal().string();
-  }
+    const auto abs = std::filesystem::absolute(name, ec);
+    return ec ? name : abs.lexically_normal().string();
+  };
+  std::string file;
+  if (args.size() == 1 && args[0] != "/unregister") file = absolute(args[0]);
+  if (!script.empty()) script = absolute(script);
   // Everything inside the program folder is reached by full paths, so a failed change of
   // folder does no harm.
   const int changed = ::chdir(folder.c_str());
@@ -64,7 +114,32 @@ int main(int argc, char** argv) {
   NUiEnv ui(env, port);
   NMainWin::Options options;
   options.pendingFile = file;
+  options.scriptBase = started;
+  if (!script.empty()) {
+    // No person answers: boxes and dialogs take the script's answers, and say so on stderr.
+    options.splash = false;
+    port.scripted = true;
+    port.scriptNote = [](const std::string& text) {
+      std::fprintf(stderr, "millvane: %s\n", text.c_str());
+    };
+  }
   NMainWin win(ui, options);
-  win.show();
+  // A size given with Qt's -geometry option wins over the remembered place; a script run keeps
+  // the place of a person's window untouched.
+  bool geometryGiven = false;
+  for (const std::string& a : given) geometryGiven = geometryGiven || a == "-geometry";
+  if (geometryGiven || !script.empty())
+    win.show();
+  else
+    win.showInLastPlace();
+  if (!script.empty()) {
+    QTimer::singleShot(0, &win, [&win, &app, script, quit] {
+      win.client().openPendingFile();
+      std::string error;
+      const bool ok = win.runScript(script, error);
+      if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+      if (quit || win.scriptAskedToQuit()) app.exit(ok ? 0 : 1);
+    });
+  }
   return app.exec();
 }

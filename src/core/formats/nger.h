@@ -1,12 +1,17 @@
 // Gerber photoplot files, read only, for milling board outlines: traces become lines and arcs
 // along their centre lines, flashed pads the outlines of their apertures (circle, rectangle,
-// obround). Everything lands on the layer "default".
+// obround, polygon, and aperture macros with every primitive: each primitive its own outline).
+// Dark objects land on the layer "default"; objects of clear polarity (%LPC) and macro
+// primitives with exposure off are kept as outlines on the layer "clear".
 #pragma once
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "formats/nfilebase.h"
+#include "formats/nskiptally.h"
 
 class NElementSink;
 
@@ -24,16 +29,22 @@ class NGer : public NFileBase {
   int CountElements();
   void CreateElements();
 
-  // Aperture sizes in millimetres; shape 'C', 'R', 'O' (either case), 0 for none or any other.
+  // An aperture: its shape letter ('C', 'R', 'O', 'P', either case; 'M' for a macro, 0 for
+  // none) and its numbers in the file's unit (sizes, then hole or rotation as the shape has
+  // them); a macro's name.
   struct Aperture {
-    float size1 = 0, size2 = 0;
     char shape = 0;
+    std::vector<double> params;
+    std::string macro;
   };
   static constexpr int ApertureCount = 1024;
 
   std::array<Aperture, ApertureCount> apertures{};
-  Aperture current{};
+  int current = -1;  // the selected aperture, -1 for none
   bool exposure = false;
+
+  // The commands and parameters the last read passed over.
+  NSkipTally skipped;
 
   // The coordinate format of one axis: digits before and after the implied decimal point.
   struct AxisFormat {
@@ -48,21 +59,48 @@ class NGer : public NFileBase {
     bool trailingZeros = false;  // the format omits trailing zeros instead of leading ones
     AxisFormat fx, fy;
     int mode = 1;       // 1 linear, 2 clockwise, 3 counter-clockwise, 0 none
+    bool singleQuadrant = false;  // G74; G75 (and the start) multi-quadrant
+    bool clear = false;           // %LPC
     int lastD = 0;
     double px = 0, py = 0;
-    double x = 32000, y = 32000, i = 32000, j = 32000;
+    double x = 0, y = 0, i = 32000, j = 32000;
     double acx = 0, acy = 0, ar = 0;  // last arc centre and radius
-    int layer = 255;
+    int layer = 255;                  // layer of dark objects
+    int clearLayer = -1;              // "clear", made when first needed
+    // Step and repeat: the elements from srFirst on are copied nx x ny times.
+    int srFirst = -1, srX = 1, srY = 1;
+    double srI = 0, srJ = 0;
+    std::size_t offset = 0;  // byte offset of the block being read
+    const char* text = "";   // the block being read
+  };
+  struct Macro {
+    std::vector<std::string> lines;
   };
 
   bool readLoaded(NGraphic& g);
   void dataBlock(std::string_view line, State& st, NElementSink& sink);
-  void parameter(std::string_view p, State& st);
+  void parameter(std::string_view p, State& st, NElementSink& sink);
   void formatStatement(std::string_view p, State& st);
   void apertureDefinition(std::string_view p, State& st);
+  void stepAndRepeat(std::string_view p, State& st, NElementSink& sink);
+  void finishRepeat(State& st, NElementSink& sink);
   bool readCoordinate(std::string_view line, char letter, const State& st, double& out) const;
   void draw(State& st, bool ijRead, NElementSink& sink);
-  void flash(float x, float y, const State& st, NElementSink& sink);
+  void drawArc(State& st, NElementSink& sink);
+  void flash(float x, float y, State& st, NElementSink& sink);
+  void flashMacro(const Aperture& a, float x, float y, double unit, State& st,
+                  NElementSink& sink);
+  int layerFor(bool dark, State& st);
+  void skip(std::string_view what, const State& st);
   // Millimetres per coordinate unit, and the factor for aperture sizes.
   double coordFactor(const State& st) const;
+
+  std::unordered_map<std::string, Macro> macros_;
+  Macro* openMacro_ = nullptr;  // the macro whose body is being read
+  bool unitStated_ = false;     // the file has %MO, G70 or G71 (found by the counting pass)
+  std::string_view source_;     // the bytes of ReadBytes while they are read
 };
+
+// The value of an arithmetic expression of an aperture macro: numbers, $n variables (vars[n],
+// 0 when unset), + - x X / and parentheses. False when it cannot be read.
+bool gerMacroValue(std::string_view text, const std::vector<double>& vars, double& out);

@@ -72,7 +72,16 @@ bool readDrawing(NEnv& env, const std::string& name, NGraphic& g, std::string* e
     case NDrawingKind::Plt: return readWith<NPlt>(env, name, g, error, "HPGL");
     case NDrawingKind::Ger: return readWith<NGer>(env, name, g, error, "Gerber");
     case NDrawingKind::Txt: return readWith<NTxt>(env, name, g, error, "text");
-    case NDrawingKind::Nc: return readWith<NNcOrder>(env, name, g, error, "NC");
+    case NDrawingKind::Nc: {
+      NNcOrder nc(env);
+      if (nc.ReadFile(name, g)) return true;
+      if (!error) return false;
+      if (!nc.loadError().empty())
+        *error = "cannot read " + name + ": " + nc.loadError();
+      else
+        *error = "cannot read NC file " + name + (nc.readError.empty() ? "" : ": " + nc.readError);
+      return false;
+    }
     case NDrawingKind::Unknown: break;
   }
   return refuse(g, error, "unknown file type: " + name);

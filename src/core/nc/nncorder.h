@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/nfilebase.h"
+#include "formats/nskiptally.h"
 #include "nc/ncblock.h"
 #include "nc/nccuttypes.h"
 #include "nc/ncformat.h"
@@ -106,6 +107,13 @@ class NNcOrder : public NFileBase {
   bool ReadBytes(std::string_view bytes, std::string_view extension, NGraphic& store);
   std::uint32_t CountNcElements();
   void ReadNc();
+  // Why the last read failed ("line 12: division by zero in 'X[1/0]'"); empty after a success.
+  std::string readError;
+  // The words and commands the last read passed over.
+  NSkipTally readSkips;
+  // Lines that may be read once the program jumps (loops, calls, and the subroutine calls of
+  // .D files), besides ten per line of the file: a program that loops for ever stops there.
+  std::size_t readStepLimit = 1000000;
 
   // ---- scale and move of an NC program as text
   // mode 'm': x, y is the offset; mode 's': x, y is the centre and factor the scale.
@@ -173,6 +181,7 @@ class NNcOrder : public NFileBase {
   void recordMove(int b);
   bool reportNoStore();
   bool readLoaded(NGraphic& store);
+  std::string_view readSource_;  // the bytes of ReadBytes while they are read
 
   std::vector<std::string> machines_;
   std::string letters_;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -72,10 +73,18 @@ NDate NPort::today() {
   return NDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
 }
 
+namespace {
+std::int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 bool NPort::startProgram(const std::string& program, const std::string& argument) {
   // Children that have ended since the last call are reaped by their own pid: a wait for any
   // child would also take the exit status of processes that other code is waiting for.
-  std::erase_if(children_, [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+  collectEnded();
   if (program.empty()) return false;
   // No shell: the path and the argument reach the program as they are. The child gets its own
   // session so that it outlives us.
@@ -88,8 +97,27 @@ bool NPort::startProgram(const std::string& program, const std::string& argument
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
-  children_.push_back(pid);
+  children_.push_back(Child{pid, program, argument, steadyMs()});
   return true;
+}
+
+std::vector<NPort::EndedProgram> NPort::reapPrograms() {
+  collectEnded();
+  return std::exchange(failed_, {});
+}
+
+void NPort::collectEnded() {
+  std::vector<EndedProgram>& failed = failed_;
+  const std::int64_t now = steadyMs();
+  std::erase_if(children_, [&](const Child& c) {
+    int status = 0;
+    const pid_t r = ::waitpid(c.pid, &status, WNOHANG);
+    if (r == 0) return false;  // still running
+    if (r == c.pid && now - c.startedMs <= FailureWindowMs &&
+        (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+      failed.push_back(EndedProgram{c.program, c.argument, status});
+    return true;
+  });
 }
 
 std::string NPort::findProgram(std::string_view name) {

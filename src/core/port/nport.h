@@ -104,8 +104,20 @@ class NPort {
   // Names (not paths) of the entries of a folder whose names end with suffix, sorted.
   virtual std::vector<std::string> listFolder(const std::string& folder, std::string_view suffix);
   virtual NDate today();
-  // Starts a program detached, without a shell: argv[0] = program, argv[1] = argument.
+  // Starts a program detached, without a shell: argv[0] = program, argv[1] = argument. False
+  // when it could not be started at all.
   virtual bool startProgram(const std::string& program, const std::string& argument);
+  // Reaps the programs started so far that have ended, so that none is left as a zombie, and
+  // returns those that ended with a failure (a non-zero status or a signal) within
+  // FailureWindow of their start: a desktop opener that found no program for the file.
+  struct EndedProgram {
+    std::string program, argument;
+    int status = 0;
+  };
+  static constexpr int FailureWindowMs = 10000;
+  std::vector<EndedProgram> reapPrograms();
+  // Programs started and not reaped yet.
+  std::size_t runningPrograms() const { return children_.size(); }
   // Full path of an executable found on PATH (name without '/'); empty when there is none.
   virtual std::string findProgram(std::string_view name);
 
@@ -123,7 +135,15 @@ class NPort {
   virtual NDc* windowDc(int role) { return nullptr; }
 
  private:
-  std::vector<int> children_;  // processes started by startProgram and not yet reaped
+  struct Child {
+    int pid = 0;
+    std::string program, argument;
+    std::int64_t startedMs = 0;  // steady clock
+  };
+  // Reaps the ended children, keeping the failures for reapPrograms.
+  void collectEnded();
+  std::vector<Child> children_;  // processes started by startProgram and not yet reaped
+  std::vector<EndedProgram> failed_;
 };
 
 // While alive, the port shows the busy cursor.

@@ -34,6 +34,7 @@ constexpr HelpTopic kHelpTopics[] = {
     {"snap_distance", "m10.html#snap"},
     {"cam_edit_move", "m13.html#camtools"},
     {"cam_edit_scale", "m13.html#camtools"},
+    {"dlg_options", "index.html#options"},
 };
 
 // The pages of every row that names the topic, appended in table order.
@@ -175,11 +176,46 @@ std::string NMessage::helpUrl(std::string_view topic) const {
 }
 
 void NMessage::showHelp(std::string_view topic) const {
-  env_.port.startProgram(env_.ini.BrowserPath, helpUrl(topic));
+  const std::string url = helpUrl(topic);
+  if (!env_.port.startProgram(env_.ini.BrowserPath, url)) reportNotOpened(url);
 }
 
 void NMessage::openInEditor(const std::string& fileName) const {
   // A relative name that begins with '-' would reach the editor as an option.
   std::string arg = !fileName.empty() && fileName[0] == '-' ? "./" + fileName : fileName;
-  env_.port.startProgram(env_.ini.EditorPath, arg);
+  if (!env_.port.startProgram(env_.ini.EditorPath, arg)) reportNotOpened(arg);
+}
+
+void NMessage::reportNotOpened(const std::string& document) const {
+  std::string shown = document;
+  if (shown.rfind("file://", 0) == 0) {
+    // The file behind the URL, anchor dropped and %XX decoded.
+    std::string path = shown.substr(7, shown.find('#') == std::string::npos
+                                           ? std::string::npos
+                                           : shown.find('#') - 7);
+    shown.clear();
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      auto hexValue = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      };
+      if (path[i] == '%' && i + 2 < path.size() + 0 && hexValue(path[i + 1]) >= 0 &&
+          hexValue(path[i + 2]) >= 0) {
+        shown += static_cast<char>(hexValue(path[i + 1]) * 16 + hexValue(path[i + 2]));
+        i += 2;
+      } else {
+        shown += path[i];
+      }
+    }
+  }
+  env_.ini.logText("No program opened:");
+  env_.ini.logText(shown);
+  boxText(str(MsgNotOpened) + "\n\n" + shown, 0, NBox::Ok | NBox::IconWarning);
+}
+
+bool NMessage::knowsHelpTopic(std::string_view topic) { return !helpPage(topic).empty(); }
+
+std::vector<std::string> NMessage::helpPages() {
+  std::vector<std::string> pages;
+  for (const HelpTopic& t : kHelpTopics) pages.emplace_back(t.page);
+  return pages;
 }

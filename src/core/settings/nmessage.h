@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class NEnv;
@@ -45,6 +46,14 @@ class NMessage {
   std::string helpUrl(std::string_view topic) const;
   // Opens a file in the editor (EditorPath), without waiting for it.
   void openInEditor(const std::string& fileName) const;
+  // Tells the user that no program could open a document (a file name, or a file:// URL that
+  // is shown as its file).
+  void reportNotOpened(const std::string& document) const;
+  // Whether the topic table knows a topic, and every page (with its anchor) it names.
+  static bool knowsHelpTopic(std::string_view topic);
+  static std::vector<std::string> helpPages();
+
+  static constexpr int MsgNotOpened = 395;
 
  private:
   NEnv& env_;

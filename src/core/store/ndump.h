@@ -1,6 +1,7 @@
-// Diagnostic dump of a drawing store as an HTML page: the undo register, every layer entry and
-// every element with all its fields and flag names.
+// Dumps of a drawing store: as an HTML page for diagnosis (the undo register, every layer entry
+// and every element with all its fields and flag names) and as JSON Lines for tools and tests.
 #pragma once
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -9,6 +10,10 @@ class NGraphic;
 // Writes the page (UTF-8; element texts and layer names converted from Latin-1 and escaped;
 // numbers in the C form whatever the locale).
 void writeStoreHtml(const NGraphic& g, std::ostream& out);
+
+// The store as JSON Lines: a header with the file name and the layers, then one object per
+// element slot (kind, layer, flag names, the nine numbers, the text). Numbers locale-free.
+void writeStoreJsonLines(std::FILE* f, const std::string& file, const NGraphic& g);
 
 // Writes the page to debug.html in the cache folder, creating the folder. Returns the path
 // written, or an empty string when the file could not be written.

@@ -79,6 +79,12 @@ void NDlgOptions::showPage(int page) {
   if (tabs_->currentIndex() != page - 1) tabs_->setCurrentIndex(page - 1);
 }
 
+void NDlgOptions::fillScripted(const std::vector<std::string>& values) {
+  // The rows in the order of the pages: the five of the first page, then the snap range.
+  for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(Rows); ++i)
+    lists_[i]->setEditText(QString::fromStdString(values[i]));
+}
+
 int NDlgOptions::firstNotANumber() const {
   // The tolerance is a decimal number; the counts and sizes are whole numbers.
   for (int r = 0; r < Rows; ++r)

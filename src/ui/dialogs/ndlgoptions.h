@@ -19,6 +19,7 @@ class NDlgOptions : public NDlgWin {
 
  protected:
   void onOk() override;
+  void fillScripted(const std::vector<std::string>& values) override;
   // The first row whose text is no number of its kind; -1 when all are.
   int firstNotANumber() const;
 

@@ -28,14 +28,41 @@ NDlgWin::NDlgWin(NUiEnv& ui, QWidget* parent, int titleMessage, int width, int h
 }
 
 NDlgWin::~NDlgWin() {
-  appendTrace("DEBUG.TXT", "\nNDlgWin...");
+  // The trace of closed dialogs is written only when the log is switched on.
+  const bool trace = ui_.env.ini.LogFile == 1;
+  if (trace) appendTrace("DEBUG.TXT", "\nNDlgWin...");
   // The controls go before the trace says so.
   const auto kids = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   for (QWidget* w : kids) delete w;
-  appendTrace("DEBUG.TXT", "\tOK");
+  if (trace) appendTrace("DEBUG.TXT", "\tOK");
 }
 
-int NDlgWin::Execute() { return exec() == ResultOk ? ResultOk : ResultCancel; }
+int NDlgWin::Execute() {
+  if (ui_.port.scripted) return executeScripted();
+  return exec() == ResultOk ? ResultOk : ResultCancel;
+}
+
+int NDlgWin::executeScripted() {
+  // A script answers the dialog: its values fill the rows in order, then OK as a click would.
+  const auto a = ui_.port.takeAnswer();
+  const QString title = windowTitle();
+  if (!a) {
+    ui_.port.note("dialog '" + title.toStdString() + "' cancelled: the script gave no answer");
+    return ResultCancel;
+  }
+  if (!a->ok) return ResultCancel;
+  fillScripted(a->values);
+  setResult(0);
+  onOk();
+  if (result() == ResultOk) return ResultOk;
+  ui_.port.note("dialog '" + title.toStdString() + "' did not take the values");
+  return ResultCancel;
+}
+
+void NDlgWin::fillScripted(const std::vector<std::string>& values) {
+  for (std::size_t i = 0; i < values.size() && i < fields.size(); ++i)
+    fields[i]->setText(QString::fromStdString(values[i]));
+}
 
 void NDlgWin::setRowCount(int n) {
   rowCount_ = std::max(0, n);

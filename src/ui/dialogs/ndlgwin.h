@@ -19,7 +19,8 @@ class NDlgWin : public QDialog, public NControlOwner {
   NDlgWin(NUiEnv& ui, QWidget* parent, int titleMessage, int width, int height);
   ~NDlgWin() override;
 
-  // Runs the dialog modally: 1 for OK, 2 for Cancel, Escape or closing.
+  // Runs the dialog modally: 1 for OK, 2 for Cancel, Escape or closing. In a script run the
+  // script's queued answer fills and confirms it instead, without showing it.
   int Execute();
 
   void setRowCount(int n);
@@ -63,6 +64,8 @@ class NDlgWin : public QDialog, public NControlOwner {
 
   // The OK, Cancel and Help buttons at the bottom right, measured from the outer size.
   void addStandardButtons(int firstId, int tipOk, int tipCancel, int tipHelp);
+  // A script's values into the input rows, in order ("" empties one).
+  virtual void fillScripted(const std::vector<std::string>& values);
   void copyRowValues();
   void moveFocus(QWidget* from, bool forward);
 
@@ -70,6 +73,8 @@ class NDlgWin : public QDialog, public NControlOwner {
   int width_, height_;
 
  private:
+  int executeScripted();
+
   int rowCount_ = 0;
   int focused_ = -1;
   std::vector<std::optional<std::string>> rowValues_;

@@ -57,6 +57,40 @@ void NMenuWin::Check(int i) {
     if (r != marked && r->group() == marked->group()) r->setChecked(false);
 }
 
+void NMenuWin::LayoutButtons() {
+  const int n = static_cast<int>(gridButtons.size());
+  if (n == 0 || layout.empty()) return;
+  std::size_t k = 0;
+  auto advance = [&] {
+    if (k + 1 < layout.size()) ++k;
+  };
+  int b = 0;
+  int y = originY;
+  for (int r = 0; r < rows; ++r) {
+    if (!horizontal) {
+      if (layout[k] == 'S') {
+        y += separatorGap;
+        advance();
+      }
+      advance();
+    }
+    int x = originX;
+    for (int c = 0; c < columns; ++c) {
+      if (horizontal) {
+        if (layout[k] == 'S') {
+          x += separatorGap;
+          advance();
+        }
+        advance();
+      }
+      gridButtons[static_cast<std::size_t>(b)]->place(x, y, x + buttonSize, y + buttonSize);
+      if (b < n - 1) ++b;
+      x += buttonSize + buttonGap;
+    }
+    y += buttonSize + buttonGap;
+  }
+}
+
 void NMenuWin::ClearHover() {
   for (NButton* b : gridButtons) b->flags &= ~NLay::Hot;
   for (NButton* b : extraButtons) b->flags &= ~NLay::Hot;

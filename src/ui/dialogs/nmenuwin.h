@@ -5,6 +5,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dialogs/ncontrols.h"
@@ -30,11 +31,35 @@ class NMenuWin : public QWidget, public NControlOwner {
   void Check(int i);
   // Drops the hover highlight of this panel's buttons.
   virtual void ClearHover();
-  // The tool column goes back one level; other panels have no levels.
+  // The tool column goes back one level and shows a level; the top bar shows a mode. Other
+  // panels have neither.
   virtual void Back() {}
+  virtual void ShowLevel(int level, bool relayout) {}
+  virtual void ShowMode(int mode, bool relayout) {}
 
   // The level (tool column) or mode (top bar, display bars) now shown.
   int level = 0;
+
+  // ---- the grid of icon buttons
+  // Places the grid buttons row by row (or column by column when horizontal) from originX,
+  // originY; an 'S' of the layout adds separatorGap before its row (column), and the last
+  // character of the layout repeats. Cells beyond the buttons reuse the last button.
+  void LayoutButtons();
+  int columns = 0, rows = 0;
+  int originX = 0, originY = 0;
+  int buttonSize = 38, separatorGap = 12, buttonGap = 3;
+  bool horizontal = false;
+  std::string layout;
+  // Levels searched for a typed key; the level Back shows with an empty stack.
+  int levelCount = 0, defaultLevel = 0;
+  static constexpr int StackSize = 120;
+  int levelStack[StackSize + 1] = {};  // entries 1..StackSize
+  int stackTop = 0;
+  NButton* gridButton(int i) const {
+    return i >= 0 && i < static_cast<int>(gridButtons.size()) ? gridButtons[static_cast<std::size_t>(i)]
+                                                               : nullptr;
+  }
+  int gridButtonCount() const { return static_cast<int>(gridButtons.size()); }
 
   // Called with this panel when the mouse moves over it.
   std::function<void(NMenuWin*)> onHover;

@@ -16,10 +16,13 @@ char NPendingFamily::Action(int event) {
     case NEv::Reselect:
       state = 1;
       win_.setToolCursor(24001);
+      // Said plainly, so that a button of a coming tool does not seem broken.
+      win_.host().setHelp(MsgNotAvailable, 31, -1);
       return NAns::Handled;
     case NEv::RightUp:
       win_.setToolCursor(-1);
-      win_.clearStatusTexts();
+      win_.host().clearStatus();
+      win_.host().enableTopBar(true);
       toolId = 0;
       state = 0;
       return NAns::Return;

@@ -62,12 +62,14 @@ class NActionBase {
   int first_, last_;
 };
 
-// A family whose tools are not built yet: a selected tool stays active, does nothing, and
-// ends with the right button, returning to the tool before it.
+// A family whose tools are not built yet: a selected tool stays active, says in the status
+// window that it is not available yet, and ends with the right button, returning to the tool
+// before it.
 class NPendingFamily : public NActionBase {
  public:
   using NActionBase::NActionBase;
   char Action(int event) override;
+  static constexpr int MsgNotAvailable = 387;
 };
 
 // The selection family; it remembers the edit tool that the done tool (160) starts.

@@ -6,9 +6,11 @@
 #include <QWheelEvent>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "dialogs/nmenuwin.h"
 #include "draw/npaintbridge.h"
+#include "draw/npanelshost.h"
 #include "draw/nstatewin.h"
 #include "draw/nview.h"
 #include "draw/nzoom.h"
@@ -24,6 +26,8 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
       kind(kind_),
       firstPaint(kind_ == Cad),
       ptr_(pointers),
+      ownHost_(std::make_unique<NPanelsHost>(pointers)),
+      host_(ownHost_.get()),
       store_(pointers.ui.env, kind_ == Cad ? NGraphic::RoleCad : NGraphic::RoleCam),
       catch_(store_) {
   if (kind == Cam) {
@@ -38,7 +42,9 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
   families_[FMeasure] = std::make_unique<NPendingFamily>(*this, 250, 270);
   families_[FCam] = std::make_unique<NPendingFamily>(*this, 400, 420);
   setMouseTracking(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // The keys belong to the main window (the tool column's keys, Enter for the input window),
+  // whatever button was clicked in the drawing.
+  setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setGeometry(0, 0, 100, 200);
   surface_.resize(100, 200);
@@ -54,6 +60,8 @@ void NDrawWin::setFamily(int i, std::unique_ptr<NActionBase> f) {
   assert(i >= 0 && i < Families && i != FZoom && i != FTag && f);
   families_[static_cast<std::size_t>(i)] = std::move(f);
 }
+
+void NDrawWin::setHost(NToolHost* host) { host_ = host ? host : ownHost_.get(); }
 
 NZoom& NDrawWin::zoomTool() { return static_cast<NZoom&>(*families_[FZoom]); }
 NTag& NDrawWin::tagTool() { return static_cast<NTag&>(*families_[FTag]); }
@@ -102,6 +110,11 @@ void NDrawWin::resizeEvent(QResizeEvent*) { sizeChanged(); }
 
 void NDrawWin::sizeChanged() {
   if (surface_.width() == width() && surface_.height() == height()) return;
+  // The point at the middle of the window stays at the middle.
+  if (surface_.width() > 0 && surface_.height() > 0) {
+    store_.offsetX += (width() - surface_.width()) / 2;
+    store_.offsetY += (height() - surface_.height()) / 2;
+  }
   surface_.resize(width(), height());
   store_.winWidth = width();
   store_.winHeight = height();
@@ -119,6 +132,25 @@ void NDrawWin::setPosition(int x, int y, int w, int h) {
   sizeChanged();
   store_.winWidth = w;
   store_.winHeight = h;
+}
+
+void NDrawWin::rememberView() {
+  const View v{store_.zoom, store_.offsetX, store_.offsetY};
+  if (!views_.empty() && views_.back().zoom == v.zoom && views_.back().offsetX == v.offsetX &&
+      views_.back().offsetY == v.offsetY)
+    return;
+  views_.push_back(v);
+  if (views_.size() > 50) views_.erase(views_.begin());
+}
+
+bool NDrawWin::restorePreviousView() {
+  if (views_.empty()) return false;
+  const View v = views_.back();
+  views_.pop_back();
+  store_.zoom = v.zoom;
+  store_.offsetX = v.offsetX;
+  store_.offsetY = v.offsetY;
+  return true;
 }
 
 void NDrawWin::ZoomAll() {
@@ -201,20 +233,52 @@ void NDrawWin::setToolCursor(int id) {
     setCursor(ptr_.ui.icons.cursor(id));
 }
 
-void NDrawWin::clearStatusTexts() {
-  if (ptr_.status) ptr_.status->ClearTexts();
+// ---- mouse
+
+void NDrawWin::setExactMouse(float x, float y) {
+  NDrawWin& c = cad();
+  c.exact_ = true;
+  c.exactX_ = x;
+  c.exactY_ = y;
 }
 
-// ---- mouse
+bool NDrawWin::exactMouse(float& x, float& y) const {
+  if (!exact_ || store_.worldToScreenX(exactX_) != mouseX || store_.worldToScreenY(exactY_) != mouseY)
+    return false;
+  x = exactX_;
+  y = exactY_;
+  return true;
+}
+
+bool NDrawWin::toolRunning() const {
+  for (const auto& f : families_)
+    if (f->toolId != 0) return true;
+  return false;
+}
+
+QString NDrawWin::cursorText(int x, int y) const {
+  float wx = store_.screenToWorldX(x), wy = store_.screenToWorldY(y);
+  if (x == mouseX && y == mouseY) exactMouse(wx, wy);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "X:%.3f Y:%.3f", static_cast<double>(wx), static_cast<double>(wy));
+  return QString::fromLatin1(buf);
+}
 
 void NDrawWin::mouseMovedTo(int x, int y) {
   if (inputLocked) return;
   mouseX = x;
   mouseY = y;
   ptr_.mouseOverCad = kind == Cad;
+  const unsigned writes = ptr_.status ? ptr_.status->mainWrites() : 0;
   broadcast(NEv::MouseMove);
   if (onMouseMoved) onMouseMoved();
-  if (kind == Cam && ptr_.cadWin) ptr_.cadWin->mouseMovedTo(x, y);
+  if (kind == Cam && ptr_.cadWin) {
+    ptr_.cadWin->mouseMovedTo(x, y);
+    return;
+  }
+  // Where the mouse is, unless a tool wrote its own line or a long operation shows progress.
+  if (ptr_.status && ptr_.status->mainWrites() == writes && !ptr_.status->progressBar().active())
+    ptr_.status->SetMainText(cursorText(x, y));
 }
 
 void NDrawWin::leftDown() {
@@ -252,6 +316,7 @@ void NDrawWin::rightUp() {
 }
 
 void NDrawWin::mouseMoveEvent(QMouseEvent* e) {
+  cad().exact_ = false;
   const QPoint pos = e->position().toPoint();
   if (dragging_) {
     NDrawWin& c = cad();
@@ -273,6 +338,7 @@ void NDrawWin::mousePressEvent(QMouseEvent* e) {
   } else if (e->button() == Qt::MiddleButton) {
     NDrawWin& c = cad();
     c.EraseOverlays();
+    c.rememberView();
     dragging_ = true;
     dragStart_ = e->position().toPoint();
     dragZoom_ = c.store().zoom;
@@ -300,6 +366,7 @@ void NDrawWin::wheelEvent(QWheelEvent* e) {
   NDrawWin& c = cad();
   const QPoint pos = e->position().toPoint();
   c.EraseOverlays();
+  c.rememberView();
   // 1.25 per notch of 120, as far as the wheel turned.
   const float factor = static_cast<float>(std::pow(1.25, delta / 120.0));
   NView::zoomAbout(c.store(), factor, pos.x(), pos.y(), c.width(), c.height());

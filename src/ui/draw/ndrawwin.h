@@ -6,9 +6,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "draw/nactionbase.h"
 #include "draw/ncatch.h"
+#include "draw/ntoolhost.h"
 #include "port/nport.h"
 #include "qtport/nsurface.h"
 #include "store/ngraphic.h"
@@ -33,6 +35,9 @@ class NDrawWin : public QWidget {
   void setFamily(int i, std::unique_ptr<NActionBase> family);
   NZoom& zoomTool();
   NTag& tagTool();
+  // What the tools of this window reach around it; replaceable for tests.
+  NToolHost& host() { return *host_; }
+  void setHost(NToolHost* host);
   NPointers& pointers() { return ptr_; }
   NDrawWin& cad();  // the CAD window (this one when it is the CAD window)
 
@@ -54,6 +59,11 @@ class NDrawWin : public QWidget {
   void setPosition(int x, int y, int w, int h);
   // The view to fit the whole drawing, at the window's size.
   void ZoomAll();
+  // The views before the last changes, newest last (at most 50); the zoom-previous tool goes
+  // back through them.
+  void rememberView();
+  bool restorePreviousView();
+  std::size_t viewHistorySize() const { return views_.size(); }
 
   // The mouse events, as the window receives them (the CAM window forwards to the CAD window).
   void mouseMovedTo(int x, int y);
@@ -65,7 +75,16 @@ class NDrawWin : public QWidget {
 
   // The program's cursor resource id on the window; -1 for the standard arrow.
   void setToolCursor(int id);
-  void clearStatusTexts();
+  // A script puts the mouse on an exact world point: the pixel under it, and the point itself for
+  // the free snap (a pixel is coarser than a typed point). A real mouse move forgets it.
+  void setExactMouse(float x, float y);
+  // The exact world point when the mouse is still on the pixel a script put it on.
+  bool exactMouse(float& x, float& y) const;
+  // Whether a tool of any family is active.
+  bool toolRunning() const;
+  // The world position of a pixel of this window, as the status line shows it when no tool
+  // writes the line: "X:%.3f Y:%.3f".
+  QString cursorText(int x, int y) const;
 
   const int kind;
   bool firstPaint;
@@ -103,11 +122,20 @@ class NDrawWin : public QWidget {
   void viewChanged();
 
   NPointers& ptr_;
+  std::unique_ptr<NToolHost> ownHost_;
+  NToolHost* host_;
   NHeadlessLayerList ownLayers_;  // the CAM store's layers (the layer window shows the CAD's)
   NGraphic store_;
   NCatch catch_;
   std::array<std::unique_ptr<NActionBase>, Families> families_;
   NSurface surface_;
+  bool exact_ = false;
+  float exactX_ = 0, exactY_ = 0;
+  struct View {
+    float zoom;
+    int offsetX, offsetY;
+  };
+  std::vector<View> views_;
   // Middle-button drag of the view.
   bool dragging_ = false;
   QPoint dragStart_;

@@ -69,12 +69,21 @@ void NInputWin::sendToTools(int event) {
   for (int i = 0; i < 4; ++i) cad->family(i).Action(event);
 }
 
+void NInputWin::enterFields() {
+  sendToTools(512);
+  if (ptr_.focusMain) ptr_.focusMain();
+  sendToTools(514);
+}
+
 void NInputWin::controlKey(QWidget* from, QKeyEvent* e) {
   NMenuWin::controlKey(from, e);
   if (e->text().isEmpty() && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return;
   sendToTools(512);
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    if (QWidget* w = window()) w->setFocus();
+    if (ptr_.focusMain)
+      ptr_.focusMain();
+    else if (QWidget* w = window())
+      w->setFocus();
     sendToTools(514);
   }
 }

@@ -20,6 +20,8 @@ class NInputWin : public NMenuWin {
   int label(int i) const { return labels_[i]; }
   NInp* field(int i) const { return numberFields[static_cast<std::size_t>(i)]; }
   NButton* button(int i) const { return buttons_[i]; }
+  // What Enter in a field does: the tools follow the typed values, then take them as a click.
+  void enterFields();
   // A button released over the window (index 0 or 1): toggles its input mode.
   void buttonClicked(int index);
 

@@ -31,6 +31,7 @@ void NStateWin::changed(NText& slot, bool now) {
 }
 
 void NStateWin::SetMainText(const QString& text) {
+  ++mainWrites_;
   if (main_.setText(text)) changed(main_, true);
 }
 

@@ -24,6 +24,8 @@ class NStateWin : public NMenuWin {
   void SetProgress(int percent);
   void EndProgress();
   bool MainTextEmpty() const { return main_.text().isEmpty(); }
+  // Counts the calls of SetMainText, so that a caller can tell whether anybody wrote the line.
+  unsigned mainWrites() const { return mainWrites_; }
 
   const NText& mainLine() const { return main_; }
   const NText& help(int k) const { return k == 1 ? help1_ : k == 2 ? help2_ : help3_; }
@@ -45,4 +47,5 @@ class NStateWin : public NMenuWin {
   NText help3_{255, NText::SingleLineCentered, 0};
   NProgress bar_;
   int column_ = 0;
+  unsigned mainWrites_ = 0;
 };

@@ -1,9 +1,7 @@
 #include "draw/nzoom.h"
 
 #include "draw/ndrawwin.h"
-#include "draw/nstatewin.h"
 #include "draw/nview.h"
-#include "shell/npointers.h"
 #include "store/ngraphic.h"
 
 namespace {
@@ -25,7 +23,12 @@ void invertRect(NDrawWin& w, int x1, int y1, int x2, int y2) {
 
 NZoom::NZoom(NDrawWin& win) : NActionBase(win, 300, 320) {}
 
-bool NZoom::camLinkedAndShown() const { return camWin_ && win_.pointers().camShown; }
+bool NZoom::camLinkedAndShown() const { return camWin_ && win_.host().camShown(); }
+
+NDrawWin& NZoom::cad() const {
+  NDrawWin* c = win_.host().cadWindow();
+  return c ? *c : win_;
+}
 
 char NZoom::Action(int event) {
   switch (toolId) {
@@ -36,7 +39,8 @@ char NZoom::Action(int event) {
     case ZoomTagged:
     case Redraw:
     case ZoomIn:
-    case ZoomOut: return oneShot(event);
+    case ZoomOut:
+    case ZoomPrevious: return oneShot(event);
     default: return NAns::None;
   }
 }
@@ -58,6 +62,10 @@ char NZoom::oneShot(int event) {
   if (event != NEv::Select) return NAns::Handled;
   NGraphic& g = win_.store();
   const int W = win_.width(), H = win_.height();
+  if (toolId == ZoomPrevious)
+    win_.restorePreviousView();
+  else
+    win_.rememberView();
   switch (toolId) {
     case ZoomAll: NView::zoomAll(g, W, H); break;
     case ZoomTagged: NView::zoomTagged(g, W, H); break;
@@ -72,13 +80,9 @@ char NZoom::oneShot(int event) {
 }
 
 void NZoom::enter(int help1, int help2, int help3) {
-  NPointers& p = win_.pointers();
-  if (p.status) {
-    p.status->SetHelp1(help1);
-    p.status->SetHelp2(help2);
-    p.status->SetHelp3(help3);
-  }
-  if (p.toolMenu2) p.toolMenu2->DisableButtons();
+  NToolHost& host = win_.host();
+  host.setHelp(help1, help2, help3);
+  host.enableTopBar(false);
 }
 
 void NZoom::drawRect(int x1, int y1, int x2, int y2) {
@@ -103,12 +107,12 @@ void NZoom::eraseRect() {
 }
 
 void NZoom::eraseOther() {
-  NDrawWin* other = win_.kind == NDrawWin::Cad ? camWin_ : win_.pointers().cadWin;
+  NDrawWin* other = win_.kind == NDrawWin::Cad ? camWin_ : win_.host().cadWindow();
   if (other && other != &win_) other->zoomTool().Action(NEv::Erase);
 }
 
 char NZoom::zoomWindow(int event) {
-  NDrawWin& cad = win_.pointers().cadWin ? *win_.pointers().cadWin : win_;
+  NDrawWin& cad = this->cad();
   switch (event) {
     case NEv::Select:
       state = 1;
@@ -131,6 +135,8 @@ char NZoom::zoomWindow(int event) {
         state = 2;
         firstX = cad.mouseX;
         firstY = cad.mouseY;
+        // The help line moves on to the second corner.
+        win_.host().setHelp1(43);
       }
       return NAns::Handled;
     case NEv::MouseMove:
@@ -166,6 +172,7 @@ char NZoom::zoomWindow(int event) {
 
 // Both windows (the CAM window when it follows) show the rectangle first..second.
 void NZoom::zoomToRect() {
+  win_.rememberView();
   NView::zoomWindow(win_.store(), firstX, firstY, secondX, secondY, win_.width(), win_.height());
   if (camLinkedAndShown())
     NView::zoomWindow(camWin_->store(), firstX, firstY, secondX, secondY, camWin_->width(),
@@ -173,7 +180,7 @@ void NZoom::zoomToRect() {
 }
 
 void NZoom::panRectAtMouse() {
-  NDrawWin& cad = win_.pointers().cadWin ? *win_.pointers().cadWin : win_;
+  NDrawWin& cad = this->cad();
   const int hw = win_.store().winWidth / 2, hh = win_.store().winHeight / 2;
   firstX = cad.mouseX - hw;
   firstY = cad.mouseY - hh;
@@ -229,15 +236,15 @@ char NZoom::cancel() {
   Action(NEv::Erase);
   win_.setToolCursor(-1);
   if (camWin_) camWin_->setToolCursor(-1);
-  NPointers& p = win_.pointers();
-  if (p.status) p.status->ClearTexts();
+  NToolHost& host = win_.host();
+  host.clearStatus();
   toolId = 0;
   state = 0;
   if (camWin_) {
     camWin_->zoomTool().toolId = 0;
     camWin_->zoomTool().state = 0;
   }
-  if (p.toolMenu2) p.toolMenu2->EnableButtons();
-  if (p.toolMenu1) p.toolMenu1->ResetPressed();
+  host.enableTopBar(true);
+  host.columnResetPressed();
   return NAns::Return;
 }

@@ -1,5 +1,5 @@
-// The view tools (ids 300 to 306): zoom all, zoom window, zoom tagged, pan, redraw, zoom in
-// and zoom out. In the CAD window the family also holds the CAM window, so that every view
+// The view tools (ids 300 to 307): zoom all, zoom window, zoom tagged, pan, redraw, zoom in,
+// zoom out and back to the previous view. In the CAD window the family also holds the CAM window, so that every view
 // change is copied there.
 #pragma once
 #include "draw/nactionbase.h"
@@ -8,7 +8,7 @@ class NZoom : public NActionBase {
  public:
   enum Tool {
     ZoomAll = 300, ZoomWindow = 301, ZoomTagged = 302, Pan = 303, Redraw = 304, ZoomIn = 305,
-    ZoomOut = 306
+    ZoomOut = 306, ZoomPrevious = 307
   };
 
   explicit NZoom(NDrawWin& win);
@@ -32,6 +32,8 @@ class NZoom : public NActionBase {
   void panRectAtMouse();
   void zoomToRect();
   bool camLinkedAndShown() const;
+  // The window whose mouse the tools read: the CAD window.
+  NDrawWin& cad() const;
 
   NDrawWin* camWin_ = nullptr;
   bool camDrawn_ = false;

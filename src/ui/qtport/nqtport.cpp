@@ -1,5 +1,7 @@
 #include "qtport/nqtport.h"
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
@@ -42,12 +44,34 @@ class NQtPort::EscapeWatch final : public QObject {
     return pressed;
   }
 
+  // While polling, mouse input for this widget and its children is handled, not dropped (the
+  // display bar during a simulation); delivered() tells whether any was.
+  void setPassThrough(QWidget* w) {
+    passThrough_ = w;
+    delivered_ = false;
+  }
+  bool delivered() const { return delivered_; }
+  bool takePressed() {
+    const bool p = pressed_;
+    pressed_ = false;
+    return p;
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type t = event->type();
     if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
       pressed_ = true;
     if (!polling_) return false;
+    if (passThrough_ && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                         t == QEvent::MouseMove;
+      if (mouse && (w == passThrough_ || passThrough_->isAncestorOf(w))) {
+        delivered_ = true;
+        return false;
+      }
+    }
     switch (t) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
@@ -69,12 +93,30 @@ class NQtPort::EscapeWatch final : public QObject {
   QElapsedTimer clock_;
   bool polling_ = false;
   bool pressed_ = false;
+  QWidget* passThrough_ = nullptr;
+  bool delivered_ = false;
 };
 
 NQtPort::NQtPort() : escape_(std::make_unique<EscapeWatch>()) {}
 
 NQtPort::~NQtPort() {
   while (busyDepth_ > 0) setBusy(false);
+  delete childWatch_;
+}
+
+bool NQtPort::startProgram(const std::string& program, const std::string& argument) {
+  if (!NPort::startProgram(program, argument)) return false;
+  if (!childWatch_) {
+    childWatch_ = new QTimer;
+    childWatch_->setInterval(250);
+    QObject::connect(childWatch_, &QTimer::timeout, [this] {
+      for (const EndedProgram& p : reapPrograms())
+        if (env_) env_->msg.reportNotOpened(p.argument);
+      if (runningPrograms() == 0) childWatch_->stop();
+    });
+  }
+  childWatch_->start();
+  return true;
 }
 
 void NQtPort::progressStart(std::string_view label) {
@@ -95,9 +137,32 @@ void NQtPort::statusText(std::string_view text) {
 
 void NQtPort::hint(std::string_view text) { statusText(text); }
 
+std::optional<NDialogAnswer> NQtPort::takeAnswer() {
+  if (answers.empty()) return std::nullopt;
+  NDialogAnswer a = std::move(answers.front());
+  answers.pop_front();
+  return a;
+}
+
 int NQtPort::messageBox(std::string_view text, std::string_view caption, int type) {
   ++boxCount_;
   if (boxHook) return boxHook(text, caption, type);
+  if (scripted) {
+    // A box of a script run: told on standard error, answered from the queue or by default.
+    std::string shown(text);
+    for (char& c : shown)
+      if (c == '\n') c = ' ';
+    note("box: " + shown);
+    const auto a = takeAnswer();
+    if (!a) return defaultAnswer(type);
+    switch (NBox::buttons(type)) {
+      case NBox::OkCancel: return a->ok ? NBox::AnsOk : NBox::AnsCancel;
+      case NBox::YesNo: return a->ok ? NBox::AnsYes : NBox::AnsNo;
+      case NBox::YesNoCancel: return a->ok ? NBox::AnsYes : NBox::AnsCancel;
+      case NBox::RetryCancel: return a->ok ? 4 : NBox::AnsCancel;  // 4: retry
+      default: return NBox::AnsOk;
+    }
+  }
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton first = QMessageBox::Ok, escape = QMessageBox::Ok;
   switch (NBox::buttons(type)) {
@@ -153,6 +218,21 @@ int NQtPort::messageBox(std::string_view text, std::string_view caption, int typ
 }
 
 bool NQtPort::textDialog(int titleMessage, NTextSettings& settings) {
+  if (!textHook && scripted) {
+    const auto a = takeAnswer();
+    if (!a) {
+      note("text dialog cancelled: the script gave no answer");
+      return false;
+    }
+    if (!a->ok) return false;
+    if (!a->values.empty()) {
+      std::string t = a->values[0];
+      std::string crlf;
+      for (char c : t) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      settings.text = crlf;
+    }
+    return true;
+  }
   if (textHook) return textHook(titleMessage, settings);
   QString title = env_ ? fromUtf8(env_->msg.str(titleMessage)) : QString();
   if (title.isEmpty()) title = QStringLiteral("Millvane");
@@ -175,10 +255,28 @@ void NQtPort::setDrawWindow(int role, NDrawWin* win) {
   if (role >= 1 && role <= 2) windows_[role] = win;
 }
 
-bool NQtPort::simulationPoll(int role, int&) {
+void NQtPort::setSpeedControl(int role, std::function<int()> speed, QWidget* bar) {
+  if (role < 1 || role > 2) return;
+  speeds_[role] = std::move(speed);
+  bars_[role] = bar;
+}
+
+void NQtPort::readPaintDelay(int role, int& paintDelay) {
+  if (role >= 1 && role <= 2 && speeds_[role]) paintDelay = speeds_[role]();
+}
+
+bool NQtPort::simulationPoll(int role, int& paintDelay) {
   NDrawWin* win = role >= 1 && role <= 2 ? windows_[role] : nullptr;
-  if (escape_->handleEvents() && win) win->repaint();
-  return false;
+  // Only the display bar of the simulated side takes input meanwhile; Escape ends the slow
+  // drawing (the rest of the pass is drawn at full speed).
+  escape_->setPassThrough(role >= 1 && role <= 2 ? bars_[role].data() : nullptr);
+  const bool handled = escape_->handleEvents();
+  escape_->setPassThrough(nullptr);
+  if (handled && win) win->repaint();
+  if (escape_->takePressed() && win) win->store().paintOptions &= ~8u;
+  if (!escape_->delivered()) return false;
+  readPaintDelay(role, paintDelay);
+  return true;
 }
 
 NDc* NQtPort::windowDc(int role) {

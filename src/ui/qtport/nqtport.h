@@ -5,13 +5,25 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "port/nport.h"
 
 class NEnv;
 class NStateWin;
 class NDrawWin;
+class QTimer;
+
+// An answer that a script gives to the next dialog or message box: OK (with the values of the
+// dialog's input rows, in order) or Cancel.
+struct NDialogAnswer {
+  bool ok = true;
+  std::vector<std::string> values;
+};
 
 class NQtPort final : public NPort {
  public:
@@ -38,11 +50,29 @@ class NQtPort final : public NPort {
   // settings unchanged.
   bool textDialog(int titleMessage, NTextSettings& settings) override;
   bool escapePressed() override;
+  // Starts the program and watches it for a while: a desktop opener that ends with a failure
+  // (no program for the document) is reported, and every ended child is reaped.
+  bool startProgram(const std::string& program, const std::string& argument) override;
   void setBusy(bool busy) override;
   // The simulation: what is drawn so far is shown on the screen between the pauses; input
   // other than Escape is dropped while it runs.
   bool simulationPoll(int role, int& paintDelay) override;
+  void readPaintDelay(int role, int& paintDelay) override;
+  // The speed control of a role's display bar (the painter's delay) and the bar itself, whose
+  // mouse input stays live during a simulation.
+  void setSpeedControl(int role, std::function<int()> speed, QWidget* bar);
   NDc* windowDc(int role) override;
+
+  // ---- scripts: no dialog waits for a person. The queued answers are taken in order; a box
+  // without one takes its default button, a dialog without one is cancelled, and both are
+  // told on scriptNote (standard error of the workstation).
+  bool scripted = false;
+  std::deque<NDialogAnswer> answers;
+  std::function<void(const std::string&)> scriptNote;
+  std::optional<NDialogAnswer> takeAnswer();
+  void note(const std::string& text) {
+    if (scriptNote) scriptNote(text);
+  }
 
   // Tests answer boxes and the text dialog without showing them.
   std::function<int(std::string_view text, std::string_view caption, int type)> boxHook;
@@ -59,6 +89,9 @@ class NQtPort final : public NPort {
   NLayerList* layers_ = nullptr;
   QPointer<QWidget> parent_;
   NDrawWin* windows_[3] = {};
+  std::function<int()> speeds_[3];
+  QPointer<QWidget> bars_[3];
   int busyDepth_ = 0;
   int boxCount_ = 0;
+  QTimer* childWatch_ = nullptr;
 };

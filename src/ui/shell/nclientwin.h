@@ -14,20 +14,10 @@ class NLayerWin;
 class NStateWin;
 class NInputWin;
 class NEmptyWin;
-
-// A panel whose buttons are not there yet; it keeps its place and draws its edges.
-class NPanel : public NMenuWin {
- public:
-  enum Edges { ToolColumn, TopBar, DisplayBar };
-  NPanel(NUiEnv& ui, QWidget* parent, int panelId, Edges edges);
-  std::function<bool()> camModeShown;
-
- protected:
-  void paintEdges(QPainter& p) override;
-
- private:
-  Edges edges_;
-};
+class NMenu1;
+class NMenu2;
+class NMenu4;
+class NCommandWin;
 
 class NClientWin : public QWidget {
  public:
@@ -40,6 +30,10 @@ class NClientWin : public QWidget {
   bool camMode() const;
   void setLayerWindowShown(bool on);
   bool layerWindowShown() const { return layersShown_; }
+  // The layer window's width, which the user sets by dragging its left edge.
+  void setLayerWindowWidth(int width);
+  int layerWindowWidth() const { return layerWidth_; }
+  static constexpr int MinLayerWidth = 100;
   // Shows the info window of a side in place of its drawing window.
   void setInfoShown(bool cad, bool on);
 
@@ -53,9 +47,17 @@ class NClientWin : public QWidget {
   // A key typed into the main window.
   void typedKey(QKeyEvent* event);
 
+  NMenu1& toolColumn() { return *toolColumn_; }
+  NMenu2& topBar() { return *topBar_; }
+  NMenu4& displayBar(bool cad) { return cad ? *barCad_ : *barCam_; }
+  NCommandWin& commandWin() { return *command_; }
+  static constexpr int CommandWidth = 230;
+
   // Called at the CAD window's first paint (the start-up picture may close).
   std::function<void(bool filePending)> onFirstDrawing;
   std::function<void()> onUndo, onRedo;
+  // The file, print, options and help buttons of the top bar.
+  std::function<void(int command)> onTopBarCommand;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -67,12 +69,15 @@ class NClientWin : public QWidget {
   void hookPanel(NMenuWin* panel);
 
   NPointers& ptr_;
-  NPanel* toolColumn_;
-  NPanel* topBar_;
-  NPanel* barCad_;
-  NPanel* barCam_;
+  NMenu1* toolColumn_;
+  NMenu2* topBar_;
+  NMenu4* barCad_;
+  NMenu4* barCam_;
+  NCommandWin* command_;
   NEmptyWin* separator_;
+  QWidget* layerHandle_;
   bool layersShown_ = true;
+  int layerWidth_ = MinLayerWidth;
   bool infoCad_ = false, infoCam_ = false;
   bool firstPaint_ = true;
   std::string pending_;

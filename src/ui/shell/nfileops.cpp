@@ -37,6 +37,21 @@ bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).i
 
 }  // namespace
 
+QString NFileOps::scriptedFileDialog() {
+  // A script answers a file dialog with the path as its one value.
+  NQtPort& port = ptr_.ui.port;
+  const auto a = port.takeAnswer();
+  if (!a) {
+    port.note("file dialog cancelled: the script gave no answer");
+    return {};
+  }
+  if (!a->ok || a->values.empty()) return {};
+  std::string path = a->values[0];
+  if (!path.empty() && path[0] != '/' && !ptr_.scriptBase.empty())
+    path = ptr_.scriptBase + (ptr_.scriptBase.back() == '/' ? "" : "/") + path;
+  return fromPath(path);
+}
+
 QString NFileOps::untitledCaption() const {
   return QStringLiteral("Millvane - ") + ptr_.ui.msg(MsgUntitled);
 }
@@ -154,6 +169,8 @@ void NFileOps::cmFileOpen(QWidget* parent) {
   QString path;
   if (openDialogHook) {
     path = openDialogHook();
+  } else if (ptr_.ui.port.scripted) {
+    path = scriptedFileDialog();
   } else {
     path = QFileDialog::getOpenFileName(
         parent, QString(), dialogFolder(env.ini.DXFPath),
@@ -186,6 +203,8 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
   QString path;
   if (saveDialogHook) {
     path = saveDialogHook();
+  } else if (ptr_.ui.port.scripted) {
+    path = scriptedFileDialog();
   } else {
     QFileDialog dlg(parent);
     dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -45,6 +45,7 @@ class NFileOps {
   std::function<QString()> saveDialogHook;
 
  private:
+  QString scriptedFileDialog();
   void addRecent(const std::string& name);
   void checkStore(NGraphic& g, bool cad);
 

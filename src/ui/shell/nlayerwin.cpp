@@ -37,6 +37,8 @@ NLayerWin::NLayerWin(NUiEnv& ui, NPointers& pointers, QWidget* parent)
   name_->setObjectName(QStringLiteral("layerName"));
   name_->setMaxLength(15);
   name_->setGeometry(6, 5, 91, 17);
+  name_->setPlaceholderText(ui.msg(MsgNameField));
+  name_->setToolTip(ui.msg(MsgNameField));
   list_ = new CheckList(this, [this] {
     if (ptr_.cadWin) ptr_.cadWin->rightUp();
   });
@@ -82,6 +84,7 @@ void NLayerWin::rebuild(const std::vector<NLayerItem>& items) {
   list_->clear();
   for (const NLayerItem& it : items) {
     auto* item = new QListWidgetItem(fromLatin1(it.name), list_);
+    item->setToolTip(item->text());  // the whole name, however narrow the window
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(it.ticked ? Qt::Checked : Qt::Unchecked);
   }

@@ -13,6 +13,7 @@ struct NPointers;
 class NLayerWin : public NMenuWin, public NLayerList {
  public:
   NLayerWin(NUiEnv& ui, NPointers& pointers, QWidget* parent);
+  static constexpr int MsgNameField = 394;  // "Layer for new elements"
 
   // NLayerList
   bool ticked(int index) const override;

@@ -14,12 +14,19 @@
 #include <QTimer>
 
 #include "dialogs/ndlgoptions.h"
+#include "dialogs/nnumbers.h"
+#include "shell/nsettingsection.h"
 #include "draw/ndrawwin.h"
 #include "draw/ninfowin.h"
 #include "draw/nsmallwins.h"
 #include "nc/nncorder.h"
 #include "qtport/nuienv.h"
+#include "draw/nstatewin.h"
+#include "shell/ncommandline.h"
 #include "shell/nclientwin.h"
+#include "shell/nscript.h"
+#include "shell/ntoolcolumn.h"
+#include "shell/ntopbar.h"
 
 #ifndef MILLVANE_VERSION
 #define MILLVANE_VERSION "0"
@@ -51,7 +58,30 @@ NMainWin::NMainWin(NUiEnv& ui, const Options& options)
   };
   client_->onUndo = [this] { cmUndo(); };
   client_->onRedo = [this] { cmRedo(); };
+  client_->onTopBarCommand = [this](int c) {
+    command([this, c] {
+      switch (c) {
+        case NMenu2::New: cmFileNew(); break;
+        case NMenu2::Open: files_.cmFileOpen(this); break;
+        case NMenu2::SaveAs: files_.cmFileSaveAs(this); break;
+        case NMenu2::Options: cmOptions(); break;
+        case NMenu2::Help: cmHelpContents(); break;
+        default: break;
+      }
+    });
+  };
   files_.setCaption = [this](const QString& c) { setWindowTitle(c); };
+  setWindowTitle(files_.untitledCaption());
+  ptr_.scriptBase = options.scriptBase;
+  script_ = std::make_unique<NScript>(*this, options.scriptBase.empty() ? std::string(".")
+                                                                        : options.scriptBase);
+  client_->commandWin().onCommand = [this](const std::string& line, std::string& error) {
+    return script_->run(line, error);
+  };
+  client_->commandWin().onError = [this](const QString& message) {
+    if (ptr_.status) ptr_.status->SetMainText(message);
+  };
+  client_->commandWin().onDone = [this] { client_->setFocus(); };
   files_.recentChanged = [this] { rebuildRecentMenu(); };
 
   buildMenu();
@@ -75,43 +105,85 @@ void NMainWin::command(const std::function<void()>& run) {
   run();
 }
 
+namespace {
+// A menu text from the catalog with its mnemonic on the first letter, and "..." when the
+// command opens a dialog.
+QString menuText(NUiEnv& ui, int message, bool dialog = false) {
+  QString t = ui.msg(message);
+  t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QLatin1Char('&') + t + (dialog ? QStringLiteral("...") : QString());
+}
+}  // namespace
+
 void NMainWin::buildMenu() {
   QMenuBar* bar = menuBar();
-  fileMenu_ = bar->addMenu(QStringLiteral("&File"));
-  auto add = [this](QMenu* m, const QString& text, const std::function<void()>& run) {
+  auto add = [this](QMenu* m, const QString& text, const std::function<void()>& run,
+                    const QList<QKeySequence>& keys = {}) {
     QAction* a = m->addAction(text);
+    a->setShortcuts(keys);
     connect(a, &QAction::triggered, this, [this, run] { command(run); });
     return a;
   };
-  add(fileMenu_, QStringLiteral("&New"), [this] { cmFileNew(); });
-  add(fileMenu_, QStringLiteral("O&pen..."), [this] { files_.cmFileOpen(this); });
+  // The texts follow the catalog of the Language setting; the keys are the desktop's usual
+  // ones beside the program's own single keys.
+  fileMenu_ = bar->addMenu(menuText(ui_, MsgFile));
+  add(fileMenu_, menuText(ui_, 11), [this] { cmFileNew(); }, {QKeySequence::New});
+  add(fileMenu_, menuText(ui_, 12, true), [this] { files_.cmFileOpen(this); },
+      {QKeySequence::Open});
   fileMenu_->addSeparator();
-  add(fileMenu_, QStringLiteral("&Save As..."), [this] { files_.cmFileSaveAs(this); });
+  // Ctrl+S saves under a new name: there is no plain Save.
+  add(fileMenu_, menuText(ui_, 13, true), [this] { files_.cmFileSaveAs(this); },
+      {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
   fileMenu_->addSeparator();
-  for (const char* text : {"Print Pre&view...", "&Print...", "Print Set&up..."})
-    add(fileMenu_, QString::fromLatin1(text), [] {})->setEnabled(false);
+  for (auto [message, dialog] : {std::pair{14, true}, std::pair{15, true},
+                                 std::pair{MsgPrintSetup, true}})
+    add(fileMenu_, menuText(ui_, message, dialog), [] {})->setEnabled(false);
   exitSeparator_ = fileMenu_->addSeparator();
-  add(fileMenu_, QStringLiteral("E&xit\tAlt+F4"), [this] { close(); });
+  add(fileMenu_, menuText(ui_, MsgExit), [this] { close(); }, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
-  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-  add(edit, QStringLiteral("&UNDO\tU"), [this] { cmUndo(); });
-  add(edit, QStringLiteral("&REDO\tShift+U"), [this] { cmRedo(); });
+  QMenu* edit = bar->addMenu(menuText(ui_, 50));
+  QAction* undo = add(edit, menuText(ui_, 116), [this] { cmUndo(); },
+                      {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+  undo->setShortcutVisibleInContextMenu(true);
+  add(edit, menuText(ui_, 117), [this] { cmRedo(); },
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   edit->addSeparator();
-  add(edit, QStringLiteral("&Options..."), [this] { cmOptions(); });
-  auto* undoKey = new QAction(this);
-  undoKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
-  connect(undoKey, &QAction::triggered, this, [this] { command([this] { cmUndo(); }); });
-  addAction(undoKey);
+  add(edit, menuText(ui_, 351, true), [this] { cmOptions(); });
 
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  QAction* contents = add(help, QStringLiteral("&Contents"), [this] { cmHelpContents(); });
-  contents->setShortcut(QKeySequence(Qt::Key_F1));
-  add(help, QStringLiteral("&About..."), [this] { cmHelpAbout(); });
+  // The view commands with the keys that choose them in the drawing.
+  QMenu* view = bar->addMenu(menuText(ui_, 9));
+  struct ViewItem {
+    int message, tool;
+    const char* key;
+  };
+  for (const ViewItem& v : {ViewItem{16, 300, "A"}, ViewItem{10, 301, "W"}, ViewItem{17, 303, "P"},
+                            ViewItem{83, 304, "R"}, ViewItem{128, 305, "+"},
+                            ViewItem{129, 306, "-"}}) {
+    // The key is shown, not bound: the drawing takes the typed character itself, whatever the
+    // keyboard layout.
+    QAction* a = add(view, menuText(ui_, v.message) + QLatin1Char('\t') +
+                               QString::fromLatin1(v.key).toLower(),
+                     [this, tool = v.tool] { viewTool(tool); });
+    a->setShortcutContext(Qt::WidgetShortcut);
+  }
+  view->addSeparator();
+  for (int message : {MsgWheelZooms, MsgMiddleDrags}) view->addAction(ui_.msg(message))->setEnabled(false);
+
+  QMenu* help = bar->addMenu(menuText(ui_, 334));
+  add(help, menuText(ui_, 332), [this] { cmHelpContents(); }, {QKeySequence(Qt::Key_F1)});
+  add(help, menuText(ui_, MsgAbout, true), [this] { cmHelpAbout(); });
   auto* contextHelp = new QAction(this);
   contextHelp->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
   connect(contextHelp, &QAction::triggered, this, [this] { setHelpMode(true); });
   addAction(contextHelp);
   rebuildRecentMenu();
+}
+
+void NMainWin::viewTool(int tool) {
+  NDrawWin* cad = ptr_.cadWin;
+  if (!cad) return;
+  cad->SelectTool(tool);
+  if ((tool == 301 || tool == 303) && ptr_.camWin) ptr_.camWin->SelectTool(tool);
 }
 
 void NMainWin::rebuildRecentMenu() {
@@ -150,7 +222,7 @@ void NMainWin::cmHelpContents() { ui_.env.msg.showHelp("contents"); }
 
 void NMainWin::cmHelpAbout() {
   QMessageBox about(this);
-  about.setWindowTitle(QStringLiteral("About Millvane"));
+  about.setWindowTitle(ui_.msg(MsgAbout));
   about.setIconPixmap(ui_.icons.pixmap(1, 64));
   about.setText(QStringLiteral("<b>Millvane %1</b>").arg(QStringLiteral(MILLVANE_VERSION)));
   about.setInformativeText(
@@ -182,13 +254,58 @@ void NMainWin::cmOptions() {
   ptr_.camWin->Repaint();
 }
 
+bool NMainWin::runScript(const std::string& file, std::string& error) {
+  return script_->runFile(file, error);
+}
+
+bool NMainWin::scriptAskedToQuit() const { return script_->quitAsked(); }
+
 bool NMainWin::canClose() { return ui_.env.msg.box(333, 276, NBox::OkCancel) == NBox::AnsOk; }
 
 void NMainWin::closeEvent(QCloseEvent* e) {
-  if (canClose())
+  if (canClose()) {
+    if (remembersPlace_) savePlace();
     e->accept();
-  else
+  } else {
     e->ignore();
+  }
+}
+
+void NMainWin::showInLastPlace() {
+  remembersPlace_ = true;
+  int x = 0, y = 0, w = 0, h = 0, maximized = -1, layers = 0;
+  for (const auto& [key, value] : readSettingsSection(ui_.env.ini.settingsPath(), kPlaceSection)) {
+    const int v = static_cast<int>(fieldWholeValue(QString::fromStdString(value)));
+    if (key == "X") x = v;
+    if (key == "Y") y = v;
+    if (key == "Width") w = v;
+    if (key == "Height") h = v;
+    if (key == "Maximized") maximized = v;
+    if (key == "LayerWidth") layers = v;
+  }
+  if (layers > 0) client_->setLayerWindowWidth(layers);
+  // The first start fills the screen; later ones come back where the user left the window.
+  if (maximized < 0 || w < 200 || h < 150) {
+    showMaximized();
+    return;
+  }
+  setGeometry(x, y, w, h);
+  if (maximized == 1)
+    showMaximized();
+  else
+    show();
+}
+
+bool NMainWin::savePlace() {
+  // The size of the window when it is not maximised, so that it comes back to it.
+  const QRect r = isMaximized() ? normalGeometry() : geometry();
+  NSectionLines lines = {{"X", std::to_string(r.x())},
+                         {"Y", std::to_string(r.y())},
+                         {"Width", std::to_string(r.width())},
+                         {"Height", std::to_string(r.height())},
+                         {"Maximized", isMaximized() ? "1" : "0"},
+                         {"LayerWidth", std::to_string(client_->layerWindowWidth())}};
+  return writeSettingsSection(ui_.env.ini.settingsPath(), kPlaceSection, lines);
 }
 
 void NMainWin::changeEvent(QEvent* e) {

@@ -12,6 +12,7 @@
 class NClientWin;
 class NNcOrder;
 class NBmpWin;
+class NScript;
 class QMenu;
 class QAction;
 
@@ -20,6 +21,7 @@ class NMainWin : public QMainWindow {
   struct Options {
     std::string pendingFile;  // opened at the first paint
     bool splash = true;       // show the start-up picture
+    std::string scriptBase;   // where relative names of commands are taken; empty: the cwd
   };
 
   NMainWin(NUiEnv& ui, const Options& options);
@@ -31,6 +33,13 @@ class NMainWin : public QMainWindow {
   NRecentFiles& recent() { return recent_; }
   NBmpWin* splash() const { return splash_.get(); }
 
+  // Shows the window where it was when the program ended last (the section [Window] of the
+  // settings file), maximised the first time; from then on closing the window remembers its
+  // place.
+  void showInLastPlace();
+  bool savePlace();
+  static constexpr const char* kPlaceSection = "Window";
+
   // Asks message 333; true when the user answers OK.
   bool canClose();
   // The commands of the menu.
@@ -41,6 +50,16 @@ class NMainWin : public QMainWindow {
   void cmUndo();
   void cmRedo();
   void cmOptions();
+  // Runs a script file (see NScript); false with "FILE:LINE: reason".
+  bool runScript(const std::string& file, std::string& error);
+  bool scriptAskedToQuit() const;
+  NScript& script() { return *script_; }
+  // A view tool chosen from the View menu, as its key would choose it.
+  void viewTool(int tool);
+
+  // Catalog texts of the menu beyond the tool column's.
+  static constexpr int MsgAbout = 390, MsgPrintSetup = 391, MsgExit = 392, MsgFile = 393;
+  static constexpr int MsgWheelZooms = 388, MsgMiddleDrags = 389;
   // Opens the first of the dropped files when the drawing may be replaced.
   void dropFiles(const QStringList& paths);
   void closeSplash();
@@ -63,6 +82,7 @@ class NMainWin : public QMainWindow {
   NUiEnv& ui_;
   NPointers ptr_;
   std::unique_ptr<NNcOrder> nc_;
+  std::unique_ptr<NScript> script_;
   NRecentFiles recent_;
   NFileOps files_;
   NClientWin* client_ = nullptr;
@@ -71,4 +91,5 @@ class NMainWin : public QMainWindow {
   QAction* exitSeparator_ = nullptr;
   std::vector<QAction*> recentActions_;
   bool helpMode_ = false;
+  bool remembersPlace_ = false;
 };

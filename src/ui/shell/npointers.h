@@ -2,6 +2,8 @@
 // instance, owned by the main window and handed to the windows it creates; slots stay null
 // until their window exists.
 #pragma once
+#include <functional>
+#include <string>
 
 struct NUiEnv;
 class NGraphic;
@@ -37,6 +39,11 @@ struct NPointers {
   NGraphic* camStore = nullptr;
   NFileOps* files = nullptr;
   NNcOrder* nc = nullptr;  // the one NC object: generators, CAM runs, NC files
+  // Gives the keyboard focus back to the main window (after a panel was clicked).
+  std::function<void()> focusMain;
   bool camShown = false;      // the CAM window is shown (CAM mode)
+  bool ctrlHeld = false;      // a script holds the Ctrl key
+  // The folder relative file names of a script are taken in (where the program was started).
+  std::string scriptBase;
   bool mouseOverCad = false;  // the mouse was last over the CAD drawing window
 };

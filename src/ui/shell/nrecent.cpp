@@ -1,76 +1,26 @@
 #include "shell/nrecent.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "shell/nsettingsection.h"
 
 namespace {
-constexpr const char* kSection = "[Recent File List]";
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-bool isSection(const std::string& line) {
-  const std::string t = trimmed(line);
-  return !t.empty() && t.front() == '[';
-}
-
-std::string readAll(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream s;
-  if (ok) s << in.rdbuf();
-  return s.str();
-}
+constexpr const char* kSection = "Recent File List";
 }  // namespace
 
 void NRecentFiles::load(const std::string& settingsPath) {
   entries_.clear();
-  bool ok = false;
-  const std::vector<std::string> lines = splitLines(readAll(settingsPath, ok));
   std::vector<std::string> slots(Size);
-  bool inside = false;
-  for (const std::string& line : lines) {
-    if (isSection(line)) {
-      inside = trimmed(line) == kSection;
-      continue;
-    }
-    if (!inside) continue;
-    const std::string t = trimmed(line);
-    if (t.rfind("File", 0) != 0) continue;
-    const auto eq = t.find('=');
-    if (eq == std::string::npos || eq < 5) continue;
+  for (const auto& [key, value] : readSettingsSection(settingsPath, kSection)) {
+    if (key.size() < 5 || key.rfind("File", 0) != 0) continue;
     int n = 0;
-    for (std::size_t k = 4; k < eq; ++k) {
-      if (t[k] < '0' || t[k] > '9') {
+    for (std::size_t k = 4; k < key.size(); ++k) {
+      if (key[k] < '0' || key[k] > '9' || n > Size) {
         n = 0;
         break;
       }
-      n = n * 10 + (t[k] - '0');
-      if (n > Size) break;
+      n = n * 10 + (key[k] - '0');
     }
-    const std::string value = trimmed(t.substr(eq + 1));
     if (n >= 1 && n <= Size && !value.empty()) slots[static_cast<std::size_t>(n - 1)] = value;
   }
   for (const std::string& s : slots)
@@ -86,37 +36,8 @@ void NRecentFiles::add(const std::string& path) {
 }
 
 bool NRecentFiles::save(const std::string& settingsPath) const {
-  bool ok = false;
-  const std::string old = readAll(settingsPath, ok);
-  std::string out;
-  bool inside = false;
-  for (const std::string& line : splitLines(old)) {
-    if (isSection(line)) inside = trimmed(line) == kSection;
-    if (inside) continue;
-    out += line;
-    out += '\n';
-  }
-  if (!out.empty() && out.size() >= 2 && out[out.size() - 2] != '\n') out += '\n';
-  out += kSection;
-  out += '\n';
+  NSectionLines lines;
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    out += "File" + std::to_string(i + 1) + "=" + entries_[i] + "\n";
-
-  const std::string tmp = settingsPath + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    f.flush();
-    if (!f) {
-      f.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), settingsPath.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+    lines.emplace_back("File" + std::to_string(i + 1), entries_[i]);
+  return writeSettingsSection(settingsPath, kSection, lines);
 }

@@ -79,12 +79,14 @@ TEST_F(Cli, ProgramFolderFromTheEnvironmentAndTheOption) {
   EXPECT_NE(optionWins.out.find("CAD.SnapRange=55\n"), std::string::npos) << optionWins.err;
 }
 
-TEST_F(Cli, FreshBuildPrintsTheDefaults) {
-  // Without --home the program folder is the executable's, where the build put data/.
+TEST_F(Cli, FreshBuildPrintsTheShippedSettings) {
+  // Without --home the program folder is the executable's, where the build put data/. The
+  // shipped millvane.ini differs from the built-in defaults only in the tooltip timing, which it
+  // makes long enough to read.
   std::string bin = fs::canonical(MILLVANE_BIN_DIR).string() + "/";
   ProgramRun r = run({"settings"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, expected("defaults.expected", bin));
+  EXPECT_EQ(r.out, expected("shipped.expected", bin));
   EXPECT_EQ(r.err, "");  // the shipped catalog is found
 }
 

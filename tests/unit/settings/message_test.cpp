@@ -168,8 +168,8 @@ const HelpCase kHelp[] = {
     {"snap_distance", "m10.html#snap"},
     {"cam_edit_move", "m13.html#camtools"},
     {"cam_edit_scale", "m13.html#camtools"},
+    {"dlg_options", "index.html#options"},
     {"Contents", ""},
-    {"dlg_options", ""},
     {"", ""},
 };
 
@@ -182,10 +182,9 @@ TEST(Help, TopicTable) {
 }
 
 TEST(Help, EveryPageAndAnchorIsShipped) {
+  // Every page the program's own table names, so a topic added there without its page fails.
   const std::string help = std::string(MILLVANE_SOURCE_DIR) + "/data/help/";
-  for (const HelpCase& c : kHelp) {
-    std::string page = c.page;
-    if (page.empty()) continue;
+  for (const std::string& page : NMessage::helpPages()) {
     SCOPED_TRACE(page);
     std::size_t hash = page.find('#');
     std::string html = readFile(help + page.substr(0, hash));
@@ -210,11 +209,34 @@ TEST(Help, ShowHelpStartsTheBrowserWithAFileUrl) {
   EXPECT_EQ(t.port.started[2].second, "file:///opt/mill%20vane%231/help/");
 }
 
-TEST(Help, WithoutBrowserNothingHappens) {
+TEST(Help, WithoutBrowserTheUserIsTold) {
   TestEnv t;
+  t.env.setProgramFolder("/opt/mill vane#1/");
+  t.env.msg.set(395, "No program could open:");
   t.env.ini.BrowserPath.clear();
-  t.env.msg.showHelp("contents");  // the port is asked and refuses; nothing is shown
-  EXPECT_TRUE(t.port.boxes.empty());
+  t.env.msg.showHelp("edit_move");  // the port is asked and refuses
+  ASSERT_EQ(t.port.boxes.size(), 1u);
+  EXPECT_EQ(t.port.boxes[0].text, "No program could open:\n\n/opt/mill vane#1/help/m08.html");
+  t.env.ini.EditorPath.clear();
+  t.env.msg.openInEditor("/data/part.nc");
+  ASSERT_EQ(t.port.boxes.size(), 2u);
+  EXPECT_EQ(t.port.boxes[1].text, "No program could open:\n\n/data/part.nc");
+}
+
+TEST(Help, EndedProgramsAreReapedAndFailuresKnown) {
+  NScriptPort scripted;
+  NPort& port = scripted;
+  ASSERT_TRUE(port.NPort::startProgram("/bin/false", "file:///x/help/index.html"));
+  ASSERT_TRUE(port.NPort::startProgram("/bin/true", "/x/ok.nc"));
+  std::vector<NPort::EndedProgram> failed;
+  for (int i = 0; i < 500 && port.runningPrograms() > 0; ++i) {
+    ::usleep(10000);
+    for (auto& f : port.reapPrograms()) failed.push_back(f);
+  }
+  EXPECT_EQ(port.runningPrograms(), 0u);  // no zombie left
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].program, "/bin/false");
+  EXPECT_EQ(failed[0].argument, "file:///x/help/index.html");
 }
 
 TEST(Help, EditorGetsTheFileAsOneArgument) {

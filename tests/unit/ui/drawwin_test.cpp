@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdio>
 #include <memory>
 
 #include "dialogs/nmenuwin.h"
@@ -239,14 +240,55 @@ TEST_F(DrawWinTest, InputLockedIgnoresMouseMoves) {
   EXPECT_NE(cad->mouseX, 77);
 }
 
-TEST_F(DrawWinTest, ResizeKeepsTheView) {
-  const float zoom = cad->store().zoom;
-  const int ox = cad->store().offsetX;
-  cad->setPosition(0, 0, 250, 200);
-  EXPECT_EQ(cad->store().zoom, zoom);
-  EXPECT_EQ(cad->store().offsetX, ox);
-  EXPECT_EQ(cad->store().winWidth, 250);
-  EXPECT_EQ(cad->surface().width(), 250);
+TEST_F(DrawWinTest, ResizeKeepsTheScaleAndTheCentre) {
+  NGraphic& g = cad->store();
+  const float zoom = g.zoom;
+  const float cx = g.screenToWorldX(200), cy = g.screenToWorldY(150);
+  for (auto [w, h] : {std::pair{250, 200}, std::pair{600, 450}, std::pair{401, 301}}) {
+    SCOPED_TRACE(w);
+    cad->setPosition(0, 0, w, h);
+    EXPECT_EQ(g.zoom, zoom);
+    EXPECT_EQ(g.winWidth, w);
+    EXPECT_EQ(cad->surface().width(), w);
+    // The world point at the middle stays at the middle (to a pixel).
+    EXPECT_NEAR(g.worldToScreenX(cx), w / 2, 1.0);
+    EXPECT_NEAR(g.worldToScreenY(cy), h / 2, 1.0);
+  }
+}
+
+TEST_F(DrawWinTest, TheStatusLineShowsWhereTheMouseIs) {
+  NGraphic& g = cad->store();
+  cad->mouseMovedTo(120, 80);
+  char want[64];
+  std::snprintf(want, sizeof want, "X:%.3f Y:%.3f", g.screenToWorldX(120), g.screenToWorldY(80));
+  EXPECT_EQ(ptr.status->mainLine().text(), QString::fromLatin1(want));
+  // Over the CAM window too (its view follows the CAD window's).
+  cam->mouseMovedTo(10, 20);
+  std::snprintf(want, sizeof want, "X:%.3f Y:%.3f", g.screenToWorldX(10), g.screenToWorldY(20));
+  EXPECT_EQ(ptr.status->mainLine().text(), QString::fromLatin1(want));
+  // A tool that writes its own line keeps it.
+  struct Writer : RecordingFamily {
+    Writer(NDrawWin& w, NStateWin* s) : RecordingFamily(w, 10, 100), status(s) {}
+    char Action(int event) override {
+      if (toolId != 0 && event == NEv::MouseMove) status->SetMainText(QStringLiteral("mine"));
+      return RecordingFamily::Action(event);
+    }
+    NStateWin* status;
+  };
+  cad->setFamily(0, std::make_unique<Writer>(*cad, ptr.status));
+  cad->SelectTool(12);
+  cad->mouseMovedTo(30, 40);
+  EXPECT_EQ(ptr.status->mainLine().text(), QStringLiteral("mine"));
+}
+
+TEST_F(DrawWinTest, ClicksNeverTakeTheKeyboard) {
+  // The keys belong to the main window whatever button was used in the drawing.
+  top.setFocus();
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(cad, b, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_FALSE(cad->hasFocus());
+  }
+  EXPECT_EQ(cad->focusPolicy(), Qt::NoFocus);
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "dialogs/ndlgoptions.h"
 #include "draw/ndrawwin.h"
 #include "draw/ninputwin.h"
 #include "draw/nsmallwins.h"
 #include "draw/nstatewin.h"
 #include "shell/nclientwin.h"
+#include "shell/ncommandline.h"
 #include "shell/nlayerwin.h"
 #include "shell/nmainwin.h"
 #include "shell/nrecent.h"
@@ -49,33 +54,145 @@ TEST_F(MainWinTest, StartAndShutDownLeaveNoWindows) {
   }
 }
 
-TEST_F(MainWinTest, LayoutOfTheChildren) {
+// The panels tile the client: none overlaps another, together they cover it, and the drawing
+// gets what the panels leave. Checked for several sizes, with and without CAM mode and the
+// layer window, and with the layer window widened.
+TEST_F(MainWinTest, ThePanelsTileTheWindow) {
   NMainWin win(u.ui, NMainWin::Options{"", false});
-  win.resize(900, 640);
   win.show();
-  pump();
   NClientWin& c = win.client();
   NPointers& p = win.pointers();
-  const int W = c.width(), H = c.height();
-  ASSERT_GT(W, 600);
-  EXPECT_EQ(p.cadWin->geometry(), QRect(76, 35, W - 100 - 76, H - 130));
-  EXPECT_EQ(p.layerWin->geometry(), QRect(W - 100, 35, 100, H - 130));
-  EXPECT_EQ(p.status->geometry(), QRect(0, H - 40, W - 100, 40));
-  EXPECT_EQ(p.input->geometry(), QRect(W - 100, H - 40, 100, 40));
-  EXPECT_EQ(p.toolMenu1->geometry(), QRect(0, 0, 76, H - 40));
-  EXPECT_EQ(p.toolMenu2->geometry(), QRect(76, 0, W - 76, 35));
-  EXPECT_EQ(p.toolMenu4Cad->geometry(), QRect(76, H - 95, W - 76, 55));
-  EXPECT_EQ(p.cadStore->winWidth, W - 176);
-  c.setLayerWindowShown(false);
-  EXPECT_EQ(p.cadWin->geometry().width(), W - 76);
-  c.setLayerWindowShown(true);
-  c.setCamMode(true);
-  const int S = (W - 76) / 2, R = S + 73, L = S - 27;
-  EXPECT_EQ(p.layerWin->geometry(), QRect(L, 35, R - L, H - 130));
-  EXPECT_EQ(p.cadWin->geometry(), QRect(76, 35, L - 76, H - 130));
-  EXPECT_EQ(p.camWin->geometry(), QRect(R + 6, 35, W - R - 6, H - 130));
-  EXPECT_EQ(p.toolMenu4Cam->geometry(), QRect(R + 6, H - 95, W - R - 6, 55));
-  EXPECT_FALSE(p.camWin->isHidden());
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    std::vector<QRect> parts;
+    for (QWidget* w : std::initializer_list<QWidget*>{p.toolMenu1, p.toolMenu2, p.toolMenu4Cad,
+                                                      p.toolMenu4Cam, p.status, p.input,
+                                                      p.layerWin, p.cadWin, p.camWin,
+                                                      &c.commandWin()})
+      if (w->isVisibleTo(&c)) parts.push_back(w->geometry());
+    long long area = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      area += static_cast<long long>(parts[i].width()) * parts[i].height();
+      EXPECT_TRUE(c.rect().contains(parts[i])) << i;
+      for (std::size_t k = i + 1; k < parts.size(); ++k)
+        EXPECT_FALSE(parts[i].intersects(parts[k])) << i << " and " << k;
+    }
+    // Only the separator between the two drawings in CAM mode is not a panel.
+    const long long separator = p.camShown ? 6LL * (c.height() - 75) : 0;
+    EXPECT_EQ(area + separator, static_cast<long long>(c.width()) * c.height());
+    // The drawing is the biggest part, and the store knows its size.
+    EXPECT_GT(p.cadWin->width(), c.width() / 4);
+    EXPECT_EQ(p.cadStore->winWidth, p.cadWin->width());
+    EXPECT_EQ(p.cadStore->winHeight, p.cadWin->height());
+  };
+  for (auto [w, h] : {std::pair{900, 640}, std::pair{1400, 900}, std::pair{700, 500}}) {
+    win.resize(w, h);
+    pump();
+    check("plain");
+    c.setLayerWindowShown(false);
+    check("no layer window");
+    c.setLayerWindowShown(true);
+    c.setCamMode(true);
+    check("CAM mode");
+    EXPECT_LT(p.cadWin->geometry().right(), p.layerWin->geometry().left());
+    EXPECT_LT(p.layerWin->geometry().right(), p.camWin->geometry().left());
+    c.setCamMode(false);
+  }
+  // The user widens the layer window; it stays between its limits.
+  const int before = p.layerWin->width();
+  c.setLayerWindowWidth(before + 150);
+  EXPECT_EQ(p.layerWin->width(), before + 150);
+  check("wide layer window");
+  c.setLayerWindowWidth(5000);
+  EXPECT_LE(p.layerWin->width(), c.width() / 2);
+  c.setLayerWindowWidth(10);
+  EXPECT_EQ(p.layerWin->width(), NClientWin::MinLayerWidth);
+}
+
+TEST_F(MainWinTest, TheWindowComesBackWhereItWas) {
+  {
+    NMainWin first(u.ui, NMainWin::Options{"", false});
+    first.showInLastPlace();
+    pump();
+    EXPECT_TRUE(first.isMaximized());  // the first start fills the screen
+    first.showNormal();
+    first.setGeometry(40, 50, 800, 600);
+    first.client().setLayerWindowWidth(180);
+    pump();
+    u.answers = {NBox::AnsOk};
+    EXPECT_TRUE(first.close());
+  }
+  const std::string ini = u.home.read("millvane.ini");
+  EXPECT_NE(ini.find("[Window]\nX=40\nY=50\nWidth=800\nHeight=600\nMaximized=0\nLayerWidth=180\n"),
+            std::string::npos)
+      << ini;
+  NMainWin again(u.ui, NMainWin::Options{"", false});
+  again.showInLastPlace();
+  pump();
+  EXPECT_FALSE(again.isMaximized());
+  EXPECT_EQ(again.geometry().size(), QSize(800, 600));
+  EXPECT_EQ(again.client().layerWindowWidth(), 180);
+}
+
+TEST_F(MainWinTest, MenusSpeakTheCatalogsLanguage) {
+  u.env.ini.Language = "deutsch";
+  ASSERT_TRUE(u.env.msg.load());
+  NMainWin win(u.ui, NMainWin::Options{"", false});
+  QStringList titles;
+  for (QAction* a : win.menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"),
+                                 QStringLiteral("&Ansicht"), QStringLiteral("&Hilfe")}));
+  // The usual keys of the desktop are there.
+  QStringList keys;
+  for (QAction* a : win.menuBar()->actions().first()->menu()->actions())
+    if (!a->shortcut().isEmpty()) keys << a->shortcut().toString();
+  EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+N")));
+  EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+O")));
+  EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+S")));
+  EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+Q")));
+}
+
+TEST_F(MainWinTest, EscapeEndsTheRunningTool) {
+  NMainWin win(u.ui, NMainWin::Options{"", false});
+  win.resize(900, 600);
+  win.show();
+  NDrawWin& cad = *win.pointers().cadWin;
+  QTest::keyClick(&win.client(), Qt::Key_W);  // zoom window
+  ASSERT_TRUE(cad.toolRunning());
+  cad.mouseMovedTo(100, 100);
+  cad.leftDown();
+  cad.mouseMovedTo(200, 150);  // half way through: the rectangle is on screen
+  QTest::keyClick(&win.client(), Qt::Key_Escape);
+  EXPECT_FALSE(cad.toolRunning());
+}
+
+TEST_F(MainWinTest, TracesOnlyWhenTheLogAsksForThem) {
+  const std::string cache = u.home.file("cache");
+  ASSERT_EQ(::setenv("XDG_CACHE_HOME", cache.c_str(), 1), 0);
+  NMainWin win(u.ui, NMainWin::Options{"", false});
+  auto dialogAndDump = [&] {
+    { NDlgOptions dlg(u.ui, &win, 351); }
+    QTest::keyClicks(&win.client(), QStringLiteral("Q"));
+  };
+  u.env.ini.LogFile = 0;
+  dialogAndDump();
+  EXPECT_FALSE(std::filesystem::exists(cache + "/millvane"));
+  u.env.ini.LogFile = 1;
+  dialogAndDump();
+  EXPECT_TRUE(std::filesystem::exists(cache + "/millvane/DEBUG.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(cache + "/millvane/debug.html"));
+  ::unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(MainWinTest, HelpThatNoProgramOpensIsReported) {
+  u.env.msg.set(395, "No program could open:");
+  NMainWin win(u.ui, NMainWin::Options{"", false});
+  u.env.ini.BrowserPath = "/bin/false";  // an opener that finds nothing to open the page
+  win.cmHelpContents();
+  for (int i = 0; i < 100 && u.boxes.empty(); ++i) QTest::qWait(20);
+  ASSERT_EQ(u.boxes.size(), 1u);
+  EXPECT_EQ(u.boxes[0].text, "No program could open:\n\n" + u.home.path() + "help/index.html");
+  EXPECT_EQ(u.port.runningPrograms(), 0u);  // reaped
 }
 
 TEST_F(MainWinTest, CloseAsksFirst) {

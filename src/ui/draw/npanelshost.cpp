@@ -1,0 +1,86 @@
+#include "draw/npanelshost.h"
+
+#include <QGuiApplication>
+
+#include "dialogs/nmenuwin.h"
+#include "draw/ninputwin.h"
+#include "draw/nstatewin.h"
+#include "qtport/nqt.h"
+#include "shell/npointers.h"
+
+void NPanelsHost::setHelp(int help1, int help2, int help3) {
+  if (!ptr_.status) return;
+  ptr_.status->SetHelp1(help1);
+  ptr_.status->SetHelp2(help2);
+  ptr_.status->SetHelp3(help3);
+}
+
+void NPanelsHost::setHelp1(int help1) {
+  if (ptr_.status) ptr_.status->SetHelp1(help1);
+}
+
+void NPanelsHost::setMainText(const std::string& text) {
+  if (ptr_.status) ptr_.status->SetMainText(fromUtf8(text));
+}
+
+void NPanelsHost::clearStatus() {
+  if (ptr_.status) ptr_.status->ClearTexts();
+}
+
+void NPanelsHost::showTopBarMode(int mode) {
+  if (ptr_.toolMenu2) ptr_.toolMenu2->ShowMode(mode, true);
+}
+
+double NPanelsHost::topBarNumber(int i, double def) {
+  return ptr_.toolMenu2 ? ptr_.toolMenu2->NumberValue(i, def) : def;
+}
+
+void NPanelsHost::setTopBarNumber(int i, double v) {
+  if (ptr_.toolMenu2) ptr_.toolMenu2->SetNumber(i, v);
+}
+
+bool NPanelsHost::topBarOption(int i) { return ptr_.toolMenu2 && ptr_.toolMenu2->IsChecked(i); }
+
+void NPanelsHost::checkTopBarOption(int i) {
+  if (ptr_.toolMenu2) ptr_.toolMenu2->Check(i);
+}
+
+void NPanelsHost::enableTopBar(bool on) {
+  if (!ptr_.toolMenu2) return;
+  if (on)
+    ptr_.toolMenu2->EnableButtons();
+  else
+    ptr_.toolMenu2->DisableButtons();
+}
+
+double NPanelsHost::inputField(int i) {
+  return ptr_.input ? ptr_.input->FieldValue(i) : NInputWin::NoFieldValue;
+}
+
+void NPanelsHost::clearInput() {
+  if (ptr_.input) ptr_.input->ClearFields();
+}
+
+void NPanelsHost::columnBack() {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->Back();
+}
+
+void NPanelsHost::columnShowLevel(int level) {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->ShowLevel(level, true);
+}
+
+void NPanelsHost::columnResetPressed() {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->ResetPressed();
+}
+
+int NPanelsHost::columnLevel() { return ptr_.toolMenu1 ? ptr_.toolMenu1->level : 0; }
+
+NDrawWin* NPanelsHost::cadWindow() { return ptr_.cadWin; }
+
+NDrawWin* NPanelsHost::camWindow() { return ptr_.camWin; }
+
+bool NPanelsHost::camShown() { return ptr_.camShown; }
+
+bool NPanelsHost::ctrlHeld() {
+  return ptr_.ctrlHeld || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+}

@@ -1,0 +1,35 @@
+// The tool host of the workstation: the windows of the pointer registry behind the tools'
+// narrow interface. Every window that is missing (tests build only some) is simply skipped.
+#pragma once
+#include "draw/ntoolhost.h"
+
+struct NPointers;
+
+class NPanelsHost final : public NToolHost {
+ public:
+  explicit NPanelsHost(NPointers& pointers) : ptr_(pointers) {}
+
+  void setHelp(int help1, int help2, int help3) override;
+  void setHelp1(int help1) override;
+  void setMainText(const std::string& text) override;
+  void clearStatus() override;
+  void showTopBarMode(int mode) override;
+  double topBarNumber(int i, double def) override;
+  void setTopBarNumber(int i, double v) override;
+  bool topBarOption(int i) override;
+  void checkTopBarOption(int i) override;
+  void enableTopBar(bool on) override;
+  double inputField(int i) override;
+  void clearInput() override;
+  void columnBack() override;
+  void columnShowLevel(int level) override;
+  void columnResetPressed() override;
+  int columnLevel() override;
+  NDrawWin* cadWindow() override;
+  NDrawWin* camWindow() override;
+  bool camShown() override;
+  bool ctrlHeld() override;
+
+ private:
+  NPointers& ptr_;
+};

@@ -1,0 +1,45 @@
+// The narrow interface through which a tool talks to the windows around its drawing window:
+// the status window's lines, the top bar's fields and option boxes, the coordinate input window,
+// the tool column's level, the two drawing windows, the Ctrl key. Tools use this and nothing
+// else of the main window; tests can stand in for it.
+#pragma once
+#include <string>
+
+class NDrawWin;
+
+class NToolHost {
+ public:
+  virtual ~NToolHost() = default;
+
+  // ---- status window (message numbers; -1 empties a line)
+  virtual void setHelp(int help1, int help2, int help3) = 0;
+  virtual void setHelp1(int help1) = 0;
+  virtual void setMainText(const std::string& text) = 0;  // UTF-8
+  virtual void clearStatus() = 0;
+
+  // ---- top bar
+  virtual void showTopBarMode(int mode) = 0;
+  // Field i as a number: 32000 when empty; def when the field does not exist.
+  virtual double topBarNumber(int i, double def) = 0;
+  virtual void setTopBarNumber(int i, double v) = 0;
+  virtual bool topBarOption(int i) = 0;
+  virtual void checkTopBarOption(int i) = 0;
+  virtual void enableTopBar(bool on) = 0;
+
+  // ---- coordinate input window
+  virtual double inputField(int i) = 0;  // 32000 when empty
+  virtual void clearInput() = 0;
+
+  // ---- tool column
+  virtual void columnBack() = 0;
+  virtual void columnShowLevel(int level) = 0;
+  virtual void columnResetPressed() = 0;
+  virtual int columnLevel() = 0;
+
+  // ---- the drawing windows
+  virtual NDrawWin* cadWindow() = 0;
+  virtual NDrawWin* camWindow() = 0;
+  virtual bool camShown() = 0;
+  // The Ctrl key held down (a script may hold it too).
+  virtual bool ctrlHeld() = 0;
+};
