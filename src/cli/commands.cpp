@@ -7,6 +7,8 @@ const std::vector<CliCommand>& cliCommands() {
   static const std::vector<CliCommand> table = {
       {"settings", cmdSettings, "", "print every setting as Section.Key=value"},
       {"dump", cmdDump, "FILE", "read a drawing and print its layers and elements as JSON Lines"},
+      {"report", cmdReport, "FILE",
+       "read a drawing and tell what was read (elements, extent, unit, blocks) and what was skipped"},
       {"convert", cmdConvert, "IN OUT", "read a drawing and write it as DXF (.dxf) or text (.txt)"},
       {"render", cmdRender, "IN -o OUT.png [--size WxH] [--show rapid,open,markers]",
        "read a drawing, zoom to all and paint it into a PNG image (default 800x600)"},

@@ -31,6 +31,7 @@ int usageError(const char* commandName, const std::string& why);
 
 int cmdSettings(CliContext& ctx);
 int cmdDump(CliContext& ctx);
+int cmdReport(CliContext& ctx);
 int cmdConvert(CliContext& ctx);
 int cmdRender(CliContext& ctx);
 int cmdCam(CliContext& ctx);

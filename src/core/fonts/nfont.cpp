@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
-#include "nc/nfileparse.h"
+#include "base/nfiles.h"
+#include "base/nnumber.h"
 #include "store/ngraphic.h"
 
 namespace {
@@ -84,9 +83,8 @@ bool NFont::Load(const std::string& fileName, NGraphic* graphic) {
   name_.clear();
   graphic_ = graphic;
   scratch_ = NElement(graphic);
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!readWholeFile(fileName, bytes)) return false;
   LoadBytes(bytes, graphic);
   return true;
 }

@@ -28,6 +28,10 @@ class NDxf : public NFileBase {
 
   const std::string& error() const { return error_; }
 
+  // Block references may give at most this many entities in all (beyond those the file holds
+  // itself), so that references nested many levels deep cannot fill the memory.
+  long long expandLimit = 4000000;
+
  private:
   bool readLoaded(NGraphic& g);
   bool fail(NGraphic& g, std::string why);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/nfiles.h"
 #include "fonts/ntext.h"
 #include "formats/ndxf.h"
 #include "settings/nenv.h"

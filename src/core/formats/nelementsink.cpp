@@ -1,13 +1,10 @@
 #include "formats/nelementsink.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cassert>
 #include <cstring>
 
-#include "nc/nfileparse.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
 
@@ -58,34 +55,4 @@ void NElementSink::finish() { g_.elCount = index_; }
 void emptyStore(NGraphic& g) {
   g.allocElements(0);
   g.resetLayers();
-}
-
-namespace {
-
-std::string_view skipBlanks(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  return s.substr(i);
-}
-
-}  // namespace
-
-bool scanFiniteFloat(std::string_view& s, double& out) {
-  std::string_view t = skipBlanks(s);
-  double v = 0;
-  std::size_t n = scanLeadingFloat(t, v);
-  if (n == 0 || !std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
-  s = t.substr(n);
-  out = v;
-  return true;
-}
-
-bool scanClampedInt(std::string_view& s, int& out) {
-  std::string_view t = skipBlanks(s);
-  long long v = 0;
-  std::size_t n = scanLeadingInt(t, v);
-  if (n == 0) return false;
-  out = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-  s = t.substr(n);
-  return true;
 }

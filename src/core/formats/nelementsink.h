@@ -34,11 +34,3 @@ class NElementSink {
 
 // A reader that fails leaves the store empty and usable: an array of no slots, no layers.
 void emptyStore(NGraphic& g);
-
-// Locale-free number after optional blanks (scanf "%f" rules), taken off the front of s; false
-// (s unchanged) when there is none or it is not a finite single-precision value (NaN, infinity,
-// beyond the float range).
-bool scanFiniteFloat(std::string_view& s, double& out);
-// Integer (scanf "%d" rules, blanks skipped) clamped to the int range, taken off the front of s;
-// false (s unchanged) when there is none.
-bool scanClampedInt(std::string_view& s, int& out);

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+
 class NEnv;
 class NGraphic;
+class NImportReport;
 
 class NFileBase {
  public:
@@ -61,6 +63,8 @@ class NFileBase {
     if (p < length_) position_ = p;
   }
   std::size_t position() const { return position_; }
+  // The position at the end of the buffer: NextLine gives nothing more.
+  void SeekEnd() { position_ = length_; }
   // The next piece; then the position moves past its NUL and all following NUL and LF bytes.
   // Null at the end of the buffer.
   char* NextLine();
@@ -82,8 +86,13 @@ class NFileBase {
   // The bytes read so far (all of them unless an OpenBuffer is still being read).
   std::string_view loadedBytes() const { return {buffer_.get(), buffer_ ? loaded_ : 0}; }
 
+  // What a reader passed over goes to its import report, when it was handed one: the kind of
+  // thing ("entity HATCH", "command LT"), the first one's text and its line number (0: unknown).
+  void noteSkipped(std::string_view what, std::string_view first = {}, long long line = 0);
+
   std::uint32_t count = 0;      // element count of the counting pass
   NGraphic* graphic = nullptr;  // the store a reader fills or a writer reads
+  NImportReport* report = nullptr;  // filled by the reader when set; the caller owns it
 
  private:
   NEnv& env_;
@@ -109,39 +118,4 @@ class NFileBase {
   }
   void loadRemaining();
   void closeStream();
-};
-
-// Writes a file as a whole or not at all: the bytes go to a temporary file beside the target,
-// which replaces the target only after a complete, error-free write. Until commit() succeeds
-// the old target stays untouched; a writer dropped before that removes its temporary file.
-class NSafeWriter {
- public:
-  explicit NSafeWriter(std::string target);
-  ~NSafeWriter();
-  NSafeWriter(const NSafeWriter&) = delete;
-  NSafeWriter& operator=(const NSafeWriter&) = delete;
-
-  // Creates the temporary file; false (error() says why) when the folder is not writable.
-  bool open();
-  void write(std::string_view bytes);
-  void put(char c) {
-    buffer_.push_back(c);
-    if (buffer_.size() >= FlushSize) flush();
-  }
-  // Flushes, syncs and closes the temporary file, then renames it over the target.
-  bool commit();
-  const std::string& error() const { return error_; }
-
- private:
-  static constexpr std::size_t FlushSize = 1 << 20;
-  void flush();
-  void fail(const std::string& what, int err);
-  void discard();
-
-  std::string target_;
-  std::string temp_;
-  std::string error_;
-  std::string buffer_;
-  int fd_ = -1;
-  bool failed_ = false;
 };

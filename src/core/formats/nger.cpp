@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/nnumber.h"
 #include "formats/nelementsink.h"
 #include "port/nport.h"
 #include "settings/nenv.h"
@@ -61,6 +62,7 @@ double pow10(int n) { return std::pow(10.0, n); }
 bool NGer::ReadFile(const std::string& name, NGraphic& g) {
   source_ = {};
   skipped.clear();
+  unit.clear();
   bool ok = loadFileFor(name, g) && readLoaded(g);
   if (ok) skipped.resolveLinesFromFile(name);
   return ok;
@@ -69,6 +71,7 @@ bool NGer::ReadFile(const std::string& name, NGraphic& g) {
 bool NGer::ReadBytes(std::string_view bytes, NGraphic& g) {
   source_ = bytes;
   skipped.clear();
+  unit.clear();
   bool ok = loadBytesFor(bytes, g) && readLoaded(g);
   if (ok) skipped.resolveLines(bytes);
   source_ = {};
@@ -189,8 +192,10 @@ void NGer::parameter(std::string_view p, State& st, NElementSink& sink) {
   auto is = [&](std::string_view code) { return p.substr(0, code.size()) == code; };
   if (is("MOIN")) {
     st.inch = true;
+    unit = "inch";
   } else if (is("MOMM")) {
     st.inch = false;
+    unit = "mm";
   } else if (is("FS")) {
     formatStatement(p.substr(2), st);
   } else if (is("AM")) {
@@ -239,7 +244,10 @@ void NGer::formatStatement(std::string_view p, State& st) {
   st.formatGiven = true;
   // A file that states no unit: with at most two digits before the point its writer meant inch
   // (a board of at most 99 mm would be a rare thing to write that way).
-  if (!unitStated_ && fx.integer <= 2) st.inch = true;
+  if (!unitStated_ && fx.integer <= 2) {
+    st.inch = true;
+    unit = "inch";
+  }
 }
 
 // "ADD" number, then the shape: one of the letters C, R, O, P or a macro name, then after ','
@@ -412,8 +420,10 @@ void NGer::dataBlock(std::string_view line, State& st, NElementSink& sink) {
     if (gcode >= 0 && gcode <= 3) st.mode = gcode;
     else if (gcode == 74) st.singleQuadrant = true;
     else if (gcode == 75) st.singleQuadrant = false;
-    else if (gcode == 70) st.inch = true;
-    else if (gcode == 71) st.inch = false;
+    else if (gcode == 70 || gcode == 71) {
+      st.inch = gcode == 70;
+      unit = st.inch ? "inch" : "mm";
+    }
     else if (gcode == 36 || gcode == 37 || gcode == 54 || gcode == 55 || gcode == 90)
       ;  // regions are drawn as their outlines; aperture prefix; absolute coordinates
     else

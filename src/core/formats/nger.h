@@ -45,6 +45,9 @@ class NGer : public NFileBase {
 
   // The commands and parameters the last read passed over.
   NSkipTally skipped;
+  // The unit the last read's coordinates were taken in when the file stated or implied one
+  // ("mm", "inch"; the last one stated); empty when none.
+  std::string unit;
 
   // The coordinate format of one axis: digits before and after the implied decimal point.
   struct AxisFormat {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/nnumber.h"
 #include "formats/nelementsink.h"
 #include "formats/nger.h"
 #include "store/ngraphic.h"

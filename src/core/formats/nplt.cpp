@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/nnumber.h"
 #include "formats/nelementsink.h"
 #include "port/nport.h"
 #include "settings/nenv.h"

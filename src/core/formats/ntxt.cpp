@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/nfiles.h"
 #include "fonts/latin1.h"
 #include "formats/nelementsink.h"
 #include "settings/nenv.h"

@@ -2,8 +2,10 @@
 // and R are rewritten, with a chosen number of decimals.
 #include <cmath>
 
+#include "base/nfiles.h"
 #include "nc/ncformat.h"
 #include "formats/nfilebase.h"
+#include "base/nnumber.h"
 #include "nc/nfileparse.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+
+
 struct NNcOrderBlock;
 
 class NFileParse {
@@ -70,8 +72,3 @@ class NFileParse {
   std::size_t pos_ = 0;
   bool open_ = false;
 };
-
-// Locale-free number scanning shared by the readers (scanf %d / %f rules: optional sign,
-// digits, fraction, exponent). Returns the characters used, 0 when there is no number.
-std::size_t scanLeadingInt(std::string_view s, long long& out);
-std::size_t scanLeadingFloat(std::string_view s, double& out);

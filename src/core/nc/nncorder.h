@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/nfiles.h"
 #include "formats/nfilebase.h"
 #include "formats/nskiptally.h"
 #include "nc/ncblock.h"
@@ -111,6 +112,9 @@ class NNcOrder : public NFileBase {
   std::string readError;
   // The words and commands the last read passed over.
   NSkipTally readSkips;
+  // The unit the last read's program stated (G20/G21, G70/G71; the last one): "mm", "inch", or
+  // empty when none.
+  std::string readUnit;
   // Lines that may be read once the program jumps (loops, calls, and the subroutine calls of
   // .D files), besides ten per line of the file: a program that loops for ever stops there.
   std::size_t readStepLimit = 1000000;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/nnumber.h"
 #include "nc/nfileparse.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"

@@ -429,8 +429,8 @@ void NcInterpreter::gWord(int code) {
     case 910: incremental_ = true; return;
     case 901: arcAbsolute_ = true; return;
     case 911: arcAbsolute_ = false; return;
-    case 200: inch_ = true; return;
-    case 210: inch_ = false; return;
+    case 200: inch_ = true; nc_.readUnit = "inch"; return;
+    case 210: inch_ = false; nc_.readUnit = "mm"; return;
     case 280: case 300: homeCode_ = code; nonMotionAxes_ = true; return;
     case 281: case 301: return;
     case 920: offsetCode_ = true; nonMotionAxes_ = true; return;
@@ -459,8 +459,8 @@ void NcInterpreter::gWord(int code) {
       skip(codeName('G', code) + " lathe cycle");
       return;
     }
-    if (code == 700) { inch_ = true; return; }
-    if (code == 710) { inch_ = false; return; }
+    if (code == 700) { inch_ = true; nc_.readUnit = "inch"; return; }
+    if (code == 710) { inch_ = false; nc_.readUnit = "mm"; return; }
   }
   if (quietG(code)) return;
   if (code < 0) {
@@ -996,6 +996,7 @@ bool NNcOrder::ReadFile(const std::string& path, NGraphic& store) {
   extension = ncUpperExtension(path);
   readError.clear();
   readSkips.clear();
+  readUnit.clear();
   readSource_ = {};
   if (!loadFileFor(path, store)) {
     readError = loadError().empty() ? "cannot be opened" : loadError();
@@ -1008,6 +1009,7 @@ bool NNcOrder::ReadBytes(std::string_view bytes, std::string_view ext, NGraphic&
   extension = ncUpperExtension(std::string(".") + std::string(ext));
   readError.clear();
   readSkips.clear();
+  readUnit.clear();
   readSource_ = bytes;
   bool ok = loadBytesFor(bytes, store) && readLoaded(store);
   readSource_ = {};

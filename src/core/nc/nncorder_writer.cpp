@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/nfiles.h"
 #include "fonts/ntext.h"
 #include "nc/ncformat.h"
 #include "formats/nfilebase.h"

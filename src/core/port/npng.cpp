@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "formats/nfilebase.h"
+#include "base/nfiles.h"
 
 namespace {
 

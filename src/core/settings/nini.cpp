@@ -1,18 +1,13 @@
 #include "settings/nini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "base/nfiles.h"
+#include "base/nlines.h"
 #include "nc/nfileparse.h"
 #include "settings/nenv.h"
 
@@ -34,6 +29,9 @@ const NIniField kFields[] = {
     {"CAD", "ArrowSize", F::Int, 0, &NIni::ArrowSize},
     {"DXF", "DxfSplineSegments", F::Float, 0, nullptr, &NIni::DxfSplineSegments},
     {"DXF", "DxfEllipseSegmentAngle", F::Float, 0, nullptr, &NIni::DxfEllipseSegmentAngle},
+    {"DXF", "DxfChordTolerance", F::Float, 0, nullptr, &NIni::DxfChordTolerance},
+    {"DXF", "DxfCurveArcs", F::Int, 0, &NIni::DxfCurveArcs},
+    {"DXF", "DxfApplyUnits", F::Int, 0, &NIni::DxfApplyUnits},
     {"View", "BrkContTolerance", F::Float, 0, nullptr, &NIni::BrkContTolerance},
     {"CAM", "MachineGenerator", F::Word, 255, nullptr, nullptr, &NIni::MachineGenerator},
     {"CAM", "SupportSubroutines", F::Int, 0, &NIni::SupportSubroutines},
@@ -51,49 +49,6 @@ const NIniField kFields[] = {
     {"Paths", "BrowserPath", F::Program, 260, nullptr, nullptr, &NIni::BrowserPath},
     {"Paths", "EditorPath", F::Program, 260, nullptr, nullptr, &NIni::EditorPath},
 };
-
-bool readWholeFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Writes bytes to a temporary file in the target's folder and renames it over the target, so
-// that the target is never left half written. A symbolic link is followed to its file.
-bool replaceFile(const std::string& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(path);
-  if (fs::is_symlink(target, ec)) {
-    fs::path real = fs::canonical(target, ec);
-    if (ec) return false;
-    target = real;
-  }
-  mode_t mode = 0644;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
-}
 
 // A value of the options dialog must stay on its line: a line break in it would add lines
 // (even sections and keys) to the settings file.
@@ -115,6 +70,9 @@ void NIni::setDefaults() {
   ArrowSize = 3;
   DxfSplineSegments = 16.0f;
   DxfEllipseSegmentAngle = 5.0f;
+  DxfChordTolerance = 0.01f;
+  DxfCurveArcs = 1;
+  DxfApplyUnits = 1;
   BrkContTolerance = 0.002f;
   DelayFactor = 30000;
   SupportSubroutines = 0;
@@ -248,15 +206,9 @@ std::string NIni::rewriteText(std::string_view text, const Rewrite& v) {
   }};
   std::string out;
   out.reserve(text.size() + 64);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
-        text[next] == '\n')
-      ++next;
-    std::string_view line = text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
-    std::string_view lineEnd = text.substr(pos + line.size(), next - pos - line.size());
+  NLineScanner lines(text);
+  std::string_view line, lineEnd;
+  while (lines.next(line, &lineEnd)) {
     bool replaced = false;
     for (const auto& [key, value] : keys) {
       if (line.substr(0, key.size()) != key) continue;
@@ -265,8 +217,7 @@ std::string NIni::rewriteText(std::string_view text, const Rewrite& v) {
       replaced = true;
       break;
     }
-    if (!replaced) out.append(text.substr(pos, next - pos));
-    pos = next;
+    if (!replaced) out.append(line).append(lineEnd);
   }
   return out;
 }

@@ -69,6 +69,11 @@ class NIni {
   int ArrowSize = 3;
   float DxfSplineSegments = 16.0f;
   float DxfEllipseSegmentAngle = 5.0f;
+  // Curves (ellipses, splines, stretched circles) lie within this distance (mm) of the true
+  // curve; 0: the two segment settings above decide instead.
+  float DxfChordTolerance = 0.01f;
+  int DxfCurveArcs = 1;    // 1: curves become arcs (biarcs) within the tolerance, not lines
+  int DxfApplyUnits = 1;   // 1: $INSUNITS / $MEASUREMENT scale the drawing to millimetres
   float BrkContTolerance = 0.002f;
   int DelayFactor = 30000;
   int SupportSubroutines = 0;

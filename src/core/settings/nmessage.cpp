@@ -1,10 +1,9 @@
 #include "settings/nmessage.h"
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "base/nfiles.h"
+#include "base/nnumber.h"
 #include "nc/nfileparse.h"
 #include "settings/nenv.h"
 
@@ -122,12 +121,8 @@ bool NMessage::load() {
 }
 
 bool NMessage::loadFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) return false;
   parse(bytes);
   return true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "nc/nfileparse.h"
+#include "base/nnumber.h"
 
 namespace {
 std::string afterBlanks(const QString& text) {

@@ -16,10 +16,29 @@ NInfoWin::NInfoWin(NUiEnv& ui, QWidget* parent) : NMenuWin(ui, parent, 0) {
     fields_[r]->setFrame(false);
     fields_[r]->setGeometry(110, 10 + 20 * r, std::max(10, width() - 120), 17);
   }
+  reportLabel_ = new NStatic(this, -1, ui.msg(MsgReport), 10, 10 + 20 * Rows + 5, 100, 17, 0);
+  report_ = new QPlainTextEdit(this);
+  report_->setReadOnly(true);
+  report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  report_->hide();
+  reportLabel_->hide();
+  layoutReport();
+}
+
+void NInfoWin::layoutReport() {
+  const int top = 10 + 20 * Rows + 25;
+  report_->setGeometry(10, top, std::max(10, width() - 20), std::max(10, height() - top - 10));
 }
 
 void NInfoWin::resizeEvent(QResizeEvent*) {
   for (QLineEdit* f : fields_) f->resize(std::max(10, width() - 120), 17);
+  layoutReport();
+}
+
+void NInfoWin::ShowReport(const std::string& text) {
+  report_->setPlainText(QString::fromStdString(text));
+  report_->setVisible(!text.empty());
+  reportLabel_->setVisible(!text.empty());
 }
 
 void NInfoWin::ShowStore(NGraphic& g) {

@@ -8,6 +8,7 @@
 #include "draw/ninfowin.h"
 #include "draw/nstatewin.h"
 #include "draw/nview.h"
+#include "formats/nimportreport.h"
 #include "qtport/nuienv.h"
 #include "shell/nclientwin.h"
 #include "shell/nformats.h"
@@ -93,11 +94,15 @@ void NFileOps::openFile(const char* name, bool toCad) {
 
   // The file is read into the emptied store; the drawing that was there comes back when the
   // read fails or is cancelled, so that a bad file never costs the user their drawing.
+  // The extension chooses the reader; a file whose extension names none is recognised by its
+  // first bytes when they leave no doubt.
   NGraphic::Saved previous = g.takeDrawing();
-  const NDrawingKind kind = drawingKind(name);
+  const NFormat* format = formatOfFile(name);
+  const NDrawingKind kind = format ? format->kind : NDrawingKind::Unknown;
   std::string error = "unknown file type";
+  NImportReport report;
   const bool ok = kind != NDrawingKind::Unknown && ptr_.nc &&
-                  readDrawingFile(env, name, g, *ptr_.nc, &error);
+                  readDrawingFile(env, name, g, *ptr_.nc, &error, &report);
   if (!ok) {
     env.ini.logText(error);
     g.restoreDrawing(std::move(previous));
@@ -132,8 +137,13 @@ void NFileOps::openFile(const char* name, bool toCad) {
   env.ini.logText("Set Data to Info-Window:");
   if (info) {
     info->ShowStore(g);
+    info->ShowReport(report.text());
     info->update();
   }
+  // What the reader passed over is told on the status line: "3 kinds of entity skipped".
+  if (report.skippedKinds() > 0 && ptr_.status)
+    ptr_.status->SetMainText(QString::number(report.skippedKinds()) + QLatin1Char(' ') +
+                             QString::fromStdString(env.msg.str(MsgSkippedKinds)));
   win->Repaint();
 }
 
@@ -174,10 +184,7 @@ void NFileOps::cmFileOpen(QWidget* parent) {
   } else {
     path = QFileDialog::getOpenFileName(
         parent, QString(), dialogFolder(env.ini.DXFPath),
-        QStringLiteral("All files (*);;DXF (Drawing Exchange Format) (*.dxf *.DXF);;"
-                       "HP/GL (HP Plotter Language) (*.plt *.PLT);;Text (*.txt *.TXT);;"
-                       "NC (Numeric Controlled) (*.nc *.cnc *.d *.tap *.ngc *.NC *.CNC *.D "
-                       "*.TAP *.NGC);;GERBER (*.g* *.G*)"));
+        openDialogFilters().join(QStringLiteral(";;")));
   }
   if (path.isEmpty()) return;
   const std::string file = toPath(path);
@@ -209,13 +216,11 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
     QFileDialog dlg(parent);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDirectory(dialogFolder(env.ini.DXFPath));
-    dlg.setNameFilters({QStringLiteral("DXF (Drawing Exchange Format) (*.dxf *.DXF)"),
-                        QStringLiteral("Text (*.txt *.TXT)")});
-    dlg.setDefaultSuffix(QStringLiteral("dxf"));
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& f) {
-      dlg.setDefaultSuffix(f.startsWith(QLatin1String("Text")) ? QStringLiteral("txt")
-                                                                 : QStringLiteral("dxf"));
-    });
+    const QStringList filters = saveDialogFilters();
+    dlg.setNameFilters(filters);
+    dlg.setDefaultSuffix(defaultSuffixOf(filters.value(0)));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&dlg](const QString& f) { dlg.setDefaultSuffix(defaultSuffixOf(f)); });
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
       path = dlg.selectedFiles().first();
   }
@@ -223,7 +228,8 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
   const std::string file = toPath(path);
   // Reading back a file that was not written would replace the drawing by an old file.
   if (!saveFile(file)) return;
-  if (extensionUpper(file) != ".TXT") openFile(file, true);
+  const NFormat* written = writerFor(file);
+  if (written && written->kind != NDrawingKind::Txt) openFile(file, true);
 }
 
 void NFileOps::checkStore(NGraphic& g, bool cad) {

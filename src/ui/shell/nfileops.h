@@ -13,6 +13,9 @@ class QWidget;
 
 class NFileOps {
  public:
+  // Catalog message: "kinds of entity skipped", after the number of kinds.
+  static constexpr int MsgSkippedKinds = 380;
+
   NFileOps(NPointers& pointers, NRecentFiles& recent);
 
   // Loads name into the CAD store (toCad) or the CAM store; null does nothing but log.

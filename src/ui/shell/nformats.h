@@ -1,22 +1,28 @@
-// The file formats as the workstation sees them: the calls into the core's readers and
-// writers, with NC programs read by the application's NC object.
+// The file formats as the workstation sees them: the core's format table, with NC programs
+// read by the application's NC object.
 #pragma once
+#include <QStringList>
 #include <string>
 
 #include "formats/nreaders.h"
 
 class NEnv;
 class NGraphic;
+class NImportReport;
 class NNcOrder;
 
 // The extension of the file name (not of its folders): from the last dot, dot included, in
 // capitals; empty without a dot.
 std::string extensionUpper(const std::string& path);
 // Reads the file into the store, replacing its contents; false (with the reason in *error when
-// given) on failure.
+// given) on failure. The report, when given, tells what was read and what was skipped.
 bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& nc,
-                     std::string* error);
-// Writes the store as DXF (.DXF) or text (.TXT); false (with the reason in *error when given)
-// on failure or another extension.
-bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g,
-                      std::string* error = nullptr);
+                     std::string* error, NImportReport* report = nullptr);
+// Writes the store in the format the extension chooses (DXF or text); false (with the reason in
+// *error when given) on failure or an extension that no writer takes.
+bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g, std::string* error = nullptr);
+// The file dialogs' filters from the format table.
+QStringList openDialogFilters();
+QStringList saveDialogFilters();
+// The extension (without its dot, in capitals) that a save filter stands for: "DXF".
+QString defaultSuffixOf(const QString& saveFilter);

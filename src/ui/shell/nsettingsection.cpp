@@ -1,27 +1,11 @@
 #include "shell/nsettingsection.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+
+#include "base/nfiles.h"
+#include "base/nlines.h"
 
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(" \t");
@@ -34,11 +18,13 @@ bool isSection(const std::string& line) {
   return !t.empty() && t.front() == '[';
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  if (in) s << in.rdbuf();
-  return s.str();
+// The settings file's text; false when it exists but cannot be read (then it must not be
+// rewritten from nothing).
+bool readAll(const std::string& path, std::string& text) {
+  text.clear();
+  if (readWholeFile(path, text)) return true;
+  std::error_code ec;
+  return !std::filesystem::exists(path, ec);
 }
 
 }  // namespace
@@ -47,7 +33,9 @@ NSectionLines readSettingsSection(const std::string& path, const std::string& na
   NSectionLines out;
   const std::string header = "[" + name + "]";
   bool inside = false;
-  for (const std::string& line : splitLines(readAll(path))) {
+  std::string text;
+  readAll(path, text);
+  for (const std::string& line : splitLines(text)) {
     if (isSection(line)) {
       inside = trimmed(line) == header;
       continue;
@@ -64,9 +52,11 @@ NSectionLines readSettingsSection(const std::string& path, const std::string& na
 bool writeSettingsSection(const std::string& path, const std::string& name,
                           const NSectionLines& lines) {
   const std::string header = "[" + name + "]";
+  std::string text;
+  if (!readAll(path, text)) return false;
   std::string out;
   bool inside = false;
-  for (const std::string& line : splitLines(readAll(path))) {
+  for (const std::string& line : splitLines(text)) {
     if (isSection(line)) inside = trimmed(line) == header;
     if (inside) continue;
     out += line;
@@ -77,21 +67,5 @@ bool writeSettingsSection(const std::string& path, const std::string& name,
   out += '\n';
   for (const auto& [key, value] : lines) out += key + "=" + value + "\n";
 
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    f.flush();
-    if (!f) {
-      f.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return replaceFile(path, out);
 }

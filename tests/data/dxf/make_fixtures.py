@@ -2,6 +2,7 @@
 """Writes the DXF fixtures of other programs' making with ezdxf (python3-ezdxf).
 
 Run by hand when a fixture must change; the files are committed, the tests never run this.
+The drawings are in millimetres ($INSUNITS 4): the reader scales other units to millimetres.
 """
 import math
 
@@ -28,7 +29,7 @@ def r12():
 
 
 def r2000():
-    doc = ezdxf.new("R2000")
+    doc = ezdxf.new("R2000", units=4)
     msp = doc.modelspace()
     msp.add_lwpolyline([(0, 0, 0, 0, 1), (20, 0, 0, 0, 0), (20, 10, 0, 0, 0), (0, 10, 0, 0, 0)],
                        format="xyseb", close=True, dxfattribs={"layer": "Outline"})
@@ -46,7 +47,7 @@ def r2000():
 
 
 def r2018():
-    doc = ezdxf.new("R2018")
+    doc = ezdxf.new("R2018", units=4)
     doc.layers.add("Gr\u00fc\u00dfe")
     msp = doc.modelspace()
     msp.add_text("Gr\u00fc\u00dfe \u20ac 5", dxfattribs={"layer": "Gr\u00fc\u00dfe", "height": 2.5}).set_placement(
@@ -57,8 +58,39 @@ def r2018():
     doc.saveas("r2018_utf8.dxf")
 
 
+def blocks():
+    """Block references of every kind, texts, a tilted circle and a mesh, in inches."""
+    doc = ezdxf.new("R2010", units=1, setup=True)
+    doc.layers.add("Parts")
+    doc.layers.add("Dims")
+    bolt = doc.blocks.new("BOLT", base_point=(1, 1))
+    bolt.add_circle((1, 1), 0.25)
+    bolt.add_line((0.5, 1), (1.5, 1), dxfattribs={"layer": "Fixed"})
+    bolt.add_attdef("REF", (1, 0.5), dxfattribs={"height": 0.1})
+    plate = doc.blocks.new("PLATE")
+    plate.add_lwpolyline([(0, 0), (4, 0), (4, 2), (0, 2)], close=True)
+    plate.add_blockref("BOLT", (1, 1))
+    plate.add_blockref("BOLT", (3, 1), dxfattribs={"xscale": -1, "rotation": 30})
+    msp = doc.modelspace()
+    ref = msp.add_blockref("PLATE", (10, 0), dxfattribs={"layer": "Parts", "xscale": 2, "yscale": 0.5, "rotation": 90})
+    bolts = msp.add_blockref("BOLT", (0, 10), dxfattribs={"layer": "Parts"})
+    bolts.add_auto_attribs({"REF": "B7"})
+    grid = msp.add_blockref("BOLT", (20, 20), dxfattribs={"layer": "Parts"})
+    grid.grid(size=(2, 3), spacing=(1.5, 2))
+    dim = msp.add_linear_dim(base=(0, -2), p1=(0, 0), p2=(4, 0), dxfattribs={"layer": "Dims"})
+    dim.render()
+    msp.add_mtext("{\\fArial|b1;Title}\\Psecond line %%c8", dxfattribs={"char_height": 0.25, "attachment_point": 5}).set_location((5, 5))
+    msp.add_text("45%%d %%p0.1 %%uEND", dxfattribs={"height": 0.2}).set_placement((0, 6))
+    msp.add_circle((0, 0), 1, dxfattribs={"extrusion": (0, 0.6, 0.8)})
+    msp.add_arc((8, 8), 1, 0, 90, dxfattribs={"extrusion": (0, 0, -1)})
+    mesh = msp.add_polyface()
+    mesh.append_face([(12, 0, 0), (13, 0, 0), (13, 1, 0), (12, 1, 1)])
+    msp.add_hatch().paths.add_polyline_path([(0, 0), (1, 0), (1, 1)], is_closed=True)
+    doc.saveas("blocks_inch.dxf")
+
+
 if __name__ == "__main__":
     import sys
-    makers = {"r12": r12, "r2000": r2000, "r2018": r2018}
+    makers = {"r12": r12, "r2000": r2000, "r2018": r2018, "blocks": blocks}
     for name in sys.argv[1:] or makers:
         makers[name]()

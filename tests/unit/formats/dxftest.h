@@ -60,8 +60,14 @@ inline std::vector<std::string> describeAll(const NGraphic& g) {
   return v;
 }
 
-// A store on a scripted port, and a DXF object on the same environment.
+// A store on a scripted port, and a DXF object on the same environment. Curves are cut into
+// pieces by the segment settings (chord tolerance 0), whose results the curve tests know by
+// heart; the tests of the tolerance set it themselves.
 struct DxfFixture {
+  DxfFixture() {
+    t.env.ini.DxfChordTolerance = 0.0f;
+    t.env.ini.DxfCurveArcs = 0;
+  }
   TestEnv t;
   NGraphic g{t.env, NGraphic::RoleCad};
   NDxf dxf{t.env};

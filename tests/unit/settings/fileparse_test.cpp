@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/nnumber.h"
 #include "nc/nfileparse.h"
 #include "testhome.h"
 

@@ -161,7 +161,7 @@ TEST(Ini, NumbersIgnoreTheLocale) {
 
 TEST(Ini, FieldTableCoversEverySettingOnce) {
   auto fields = NIni::fields();
-  ASSERT_EQ(fields.size(), 27u);
+  ASSERT_EQ(fields.size(), 30u);
   EXPECT_STREQ(fields.front().key, "AutoPop");
   EXPECT_STREQ(fields.back().key, "EditorPath");
   for (const NIniField& f : fields) {

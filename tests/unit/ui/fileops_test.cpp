@@ -12,6 +12,7 @@
 
 #include "draw/ndrawwin.h"
 #include "draw/ninfowin.h"
+#include "draw/nstatewin.h"
 #include "shell/nclientwin.h"
 #include "shell/nformats.h"
 #include "shell/nlayerwin.h"
@@ -121,6 +122,25 @@ TEST_F(FileOpsTest, CancelledTextImportKeepsTheDrawing) {
   EXPECT_TRUE(cadStore->fileName.empty());
   EXPECT_EQ(win.windowTitle(), win.files().untitledCaption());
   EXPECT_TRUE(win.recent().entries().empty());
+}
+
+// What the reader passed over is counted on the status line; the info window shows the report.
+TEST_F(FileOpsTest, OpeningShowsTheImportReport) {
+  u.env.msg.set(380, "kinds of entity skipped");
+  u.home.write("skips.dxf", "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n0\nHATCH\n8\n0\n0\nWIPEOUT\n8\n0\n"
+                            "0\nIMAGE\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n0\nEOF\n");
+  win.files().openFile(u.home.file("skips.dxf"), true);
+  EXPECT_TRUE(u.boxes.empty());
+  EXPECT_EQ(win.pointers().status->mainLine().text(), QStringLiteral("3 kinds of entity skipped"));
+  const QString report = win.pointers().infoCad->reportText();
+  EXPECT_TRUE(report.contains(QStringLiteral("LINE on 0: 1"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("entity HATCH: 2"))) << report.toStdString();
+  // A file read without skipping anything leaves the status line alone.
+  win.pointers().status->ClearTexts();
+  u.home.write("plain.dxf", "0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n0\nEOF\n");
+  win.files().openFile(u.home.file("plain.dxf"), true);
+  EXPECT_FALSE(win.pointers().status->mainLine().text().contains(QStringLiteral("skipped")));
+  EXPECT_TRUE(win.pointers().infoCad->reportText().contains(QStringLiteral("skipped: nothing")));
 }
 
 TEST_F(FileOpsTest, OpensADxfDrawingWithItsLayers) {
