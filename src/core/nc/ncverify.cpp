@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/nnumber.h"
 #include "formats/nplt.h"
 #include "nc/nfileparse.h"
 #include "nc/nncorder.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/nfiles.h"
+#include "base/nnumber.h"
 #include "fonts/ntext.h"
 #include "nc/ncformat.h"
 #include "formats/nfilebase.h"
