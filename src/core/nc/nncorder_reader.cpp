@@ -673,6 +673,7 @@ void NcInterpreter::motionStep(bool cycleWord) {
   }
   float tx = x_, ty = y_;
   const bool moves = std::fabs(tx - lastX_) >= 0.0001f || std::fabs(ty - lastY_) >= 0.0001f;
+  const int elementsBefore = g_.elCount;
   switch (motion_) {
     case 0:
       if (moves && prevMotion_ == 0) rapid(lastX_, lastY_);
@@ -713,6 +714,12 @@ void NcInterpreter::motionStep(bool cycleWord) {
         return;
       }
       break;
+  }
+  if (nc_.readTrace) {
+    const bool made = motion_ != 0 && g_.elCount > elementsBefore;
+    nc_.readTrace->push_back({lineOffset_, static_cast<std::int16_t>(motion_),
+                              static_cast<std::uint8_t>(layer_), moves,
+                              made ? g_.elCount - 1 : -1});
   }
   if (motion_ != -1) lastX_ = tx, lastY_ = ty;
   prevMotion_ = motion_;
