@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "dialogs/nmenuwin.h"
+#include "draw/ndraw.h"
 #include "draw/npaintbridge.h"
 #include "draw/npanelshost.h"
 #include "draw/nstatewin.h"
@@ -35,7 +36,7 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
     store_.resetLayers();
   }
   toolHistory.fill(-1);
-  families_[FDraw] = std::make_unique<NPendingFamily>(*this, 10, 100);
+  families_[FDraw] = std::make_unique<NDraw>(*this);
   families_[FZoom] = std::make_unique<NZoom>(*this);
   families_[FTag] = std::make_unique<NTag>(*this);
   families_[FEdit] = std::make_unique<NPendingFamily>(*this, 200, 220);

@@ -93,6 +93,10 @@ void NPanelsHost::columnResetPressed() {
   if (ptr_.toolMenu1) ptr_.toolMenu1->ResetPressed();
 }
 
+void NPanelsHost::columnEnableButtons() {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->EnableButtons();
+}
+
 int NPanelsHost::columnLevel() { return ptr_.toolMenu1 ? ptr_.toolMenu1->level : 0; }
 
 NDrawWin* NPanelsHost::cadWindow() { return ptr_.cadWin; }

@@ -28,6 +28,7 @@ class NPanelsHost final : public NToolHost {
   void columnBack() override;
   void columnShowLevel(int level) override;
   void columnResetPressed() override;
+  void columnEnableButtons() override;
   int columnLevel() override;
   NDrawWin* cadWindow() override;
   NDrawWin* camWindow() override;

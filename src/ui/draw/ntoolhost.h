@@ -44,6 +44,8 @@ class NToolHost {
   virtual void columnShowLevel(int level) = 0;
   virtual void columnResetPressed() = 0;
   virtual int columnLevel() = 0;
+  // The column's buttons usable again after a tool that picks elements disabled them.
+  virtual void columnEnableButtons() {}
 
   // ---- the drawing windows
   virtual NDrawWin* cadWindow() = 0;
