@@ -229,6 +229,7 @@ icon(104, path("M19 12 a7 7 0 1 1 -2.05 -4.95", ACCENT, w=1.8), poly([(17.5, 3.5
 icon(105, line(3, 18, 12, 6, ACCENT, 2), magnifier(13, 13, 5))
 icon(106, magnifier(), line(7, 10, 13, 10, ACCENT, 2), line(10, 7, 10, 13, ACCENT, 2))
 icon(107, magnifier(), line(7, 10, 13, 10, ACCENT, 2))
+icon(108, magnifier(), path("M13 12.5 A3.4 3.4 0 0 0 7.4 8.6", ACCENT, w=1.6), poly([(7.0, 6.0), (7.4, 8.6), (10.0, 8.4)], ACCENT, w=1.6))
 
 # ---- snap modes
 icon(601, cursor_arrow(7, 4, 1.0), cross(5, 19, 2.5, ACCENT))

@@ -16,6 +16,9 @@ Optimization=1
 RectangleCenter=0
 Sorting=c
 Direction=n
+; for the check of a written program and its run-time estimate
+SafeHeight=$h
+RapidRate=3000
 
 [Parameter]
 Parameter $f Feed_rate 800 300 1000 1500 2000
@@ -55,14 +58,32 @@ ProgramEnd = {
 }
 
 ToolDown = {
-  `G1 Z-`
-  $l=no: `$d`
-  $l=yes: `$z`
+  `G1 Z%.3f` z depth
+  `G1 Z-` nodepth
+  $l=no: `$d` nodepth
+  $l=yes: `$z` nodepth
   ` F$p
 `
   `F`
-  $l=no: `$f`
-  $l=yes: `$g`
+  $l=no: `$f` feed
+  $l=yes: `$g` feed
+  `
+`
+}
+
+; Holding tabs: lift to the top of the tab at the cutting feed, cut over it, plunge back.
+TabUp = {
+  `G1 Z%.3f
+` z
+}
+
+TabDown = {
+  `G1 Z%.3f` z
+  ` F$p
+`
+  `F`
+  $l=no: `$f` feed
+  $l=yes: `$g` feed
   `
 `
 }

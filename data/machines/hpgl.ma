@@ -16,6 +16,9 @@ Optimization=1
 RectangleCenter=0
 Sorting=c
 Direction=n
+; for the run-time estimate: the speed VS is in cm/s, pen-up moves at 40 cm/s
+FeedUnit=cm/s
+RapidRate=24000
 
 [LayerParameter]
 LayerParameter $n Pen 1 2 3 4 5 6 7 8
@@ -41,7 +44,7 @@ LayerStart = {
   `SP$n;
 `
   `VS$v;
-`
+` feed
 }
 
 Rapid_move = {
@@ -62,8 +65,20 @@ ToolUp = {
 `
 }
 
+TabUp = {
+  `PU;
+`
+}
+
+TabDown = {
+  `PD;
+`
+}
+
+; Over a holding tab the knife is up: a pen-up move to the end of the tab.
 Move = {
-  `PD%.0f` x
+  `PD%.0f` x notab
+  `PU%.0f` x tab
   `,%.0f;
 ` y
 }
@@ -87,31 +102,43 @@ Move_and_switch_tool_offset_off = {
 }
 
 Circular_move_clockwise_<180_deg = {
-  `AA%.0f` i
-  `,%.0f` j
+  `AA%.0f` i notab
+  `,%.0f` j notab
   `,%.3f;
-` a
+` a notab
+  `PU%.0f` x tab
+  `,%.0f;
+` y tab
 }
 
 Circular_move_clockwise_>180_deg = {
-  `AA%.0f` i
-  `,%.0f` j
+  `AA%.0f` i notab
+  `,%.0f` j notab
   `,%.3f;
-` a
+` a notab
+  `PU%.0f` x tab
+  `,%.0f;
+` y tab
 }
 
 Circular_move_counterclockwise_<180_deg = {
-  `AA%.0f` i
-  `,%.0f` j
+  `AA%.0f` i notab
+  `,%.0f` j notab
   `,%.3f;
-` a
+` a notab
+  `PU%.0f` x tab
+  `,%.0f;
+` y tab
 }
 
 Circular_move_counterclockwise_>180_deg = {
-  `AA%.0f` i
-  `,%.0f` j
+  `AA%.0f` i notab
+  `,%.0f` j notab
   `,%.3f;
-` a
+` a notab
+  `PU%.0f` x tab
+  `,%.0f;
+` y tab
 }
 
 Point = {

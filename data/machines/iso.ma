@@ -16,6 +16,9 @@ Optimization=1
 RectangleCenter=0
 Sorting=c
 Direction=n
+; for the check of a written program and its run-time estimate
+SafeHeight=$h
+RapidRate=3000
 
 [Parameter]
 Parameter $f Feed_rate 600 300 1000 1500
@@ -59,15 +62,36 @@ ProgramEnd = {
 ; Plunge and set the cutting feed; with Depth_per_layer = yes the layer's own values are used.
 ToolDown = {
   `N%d ` n
-  `G1 Z-`
-  $l=no: `$d`
-  $l=yes: `$z`
+  `G1 Z%.3f` z depth
+  `G1 Z-` nodepth
+  $l=no: `$d` nodepth
+  $l=yes: `$z` nodepth
   ` F$p
 `
   `N%d ` n
   `F`
-  $l=no: `$f`
-  $l=yes: `$g`
+  $l=no: `$f` feed
+  $l=yes: `$g` feed
+  `
+`
+}
+
+; Holding tabs: lift to the top of the tab at the cutting feed, cut over it, plunge back.
+TabUp = {
+  `N%d ` n
+  `G1 Z%.3f
+` z
+}
+
+TabDown = {
+  `N%d ` n
+  `G1 Z%.3f` z
+  ` F$p
+`
+  `N%d ` n
+  `F`
+  $l=no: `$f` feed
+  $l=yes: `$g` feed
   `
 `
 }

@@ -1,15 +1,20 @@
 // millvane-cli cam: the automatic CAM run without the dialog. The drawing is read, the options
 // and parameter defaults come from the machine generator as the CAM dialog takes them, the
-// command line may change them, a copy of the drawing is sorted into a CAM store and the NC
-// program is written.
+// command line may change them, a copy of the drawing is sorted into a CAM store, cut to size
+// (offsets, depth passes, tabs), the NC program is written and read back to check it. The
+// lengths and run time and the check's result go to standard output, notes and a failed check
+// to standard error.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cam_cut.h"
 #include "commands.h"
 #include "formats/nreaders.h"
+#include "nc/nccut.h"
 #include "nc/ncgeninfo.h"
 #include "nc/ncsort.h"
+#include "nc/ncverify.h"
 #include "nc/nncorder.h"
 #include "port/nport.h"
 #include "settings/nenv.h"
@@ -20,9 +25,14 @@ namespace {
 struct CamArgs {
   std::string input, output, generator;
   std::vector<std::string> params, layerParams;
+  std::vector<CutOption> cuts;
   char sorting = 0, direction = 0;
   int optimize = -1, centerLeadIn = -1;  // optimize: 0 off, 1 on, 2 on and improved
+  int verify = 1;
 };
+
+// The lines after this many warnings of one run are counted, not printed.
+constexpr std::size_t ShownWarnings = 20;
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "millvane-cli cam: %s\n", why.c_str());
@@ -56,7 +66,10 @@ std::string parse(const std::vector<std::string>& args, CamArgs& a) {
     else if (o == "--optimize" && v == "improve") a.optimize = 2;
     else if (o == "--optimize" && onOff(v, a.optimize)) continue;
     else if (o == "--center-lead-in" && onOff(v, a.centerLeadIn)) continue;
-    else if (o == "--sorting" || o == "--direction" || o == "--optimize" || o == "--center-lead-in")
+    else if (o == "--verify" && onOff(v, a.verify)) continue;
+    else if (isCutOption(o)) a.cuts.push_back({o, v});
+    else if (o == "--sorting" || o == "--direction" || o == "--optimize" || o == "--center-lead-in" ||
+             o == "--verify")
       return "bad value '" + v + "' for " + o;
     else return "unknown option '" + o + "'";
   }
@@ -154,8 +167,28 @@ int cmdCam(CliContext& ctx) {
   }
   if (a.centerLeadIn >= 0) nc.rectangleCenter = a.centerLeadIn == 1;
 
+  if (std::string why = applyCutOptions(a.cuts, cad, nc); !why.empty()) return usageError("cam", why);
+
   if (!nc.LoadMachineGenerator()) return ExitFail;
   if (!SortGraphic(nc, cad, cam)) return fail("Can't sort file\n" + a.output + "!");
+  NcCutReport report;
+  if (!PrepareCuts(nc, cam, report)) return fail("Can't sort file\n" + a.output + "!");
+  for (std::size_t k = 0; k < report.warnings.size() && k < ShownWarnings; ++k)
+    std::fprintf(stderr, "millvane-cli cam: %s\n", report.warnings[k].c_str());
+  if (report.warnings.size() > ShownWarnings)
+    std::fprintf(stderr, "millvane-cli cam: ... and %zu more (see the log)\n",
+                 report.warnings.size() - ShownWarnings);
+  nc.recordPath = true;
   if (!nc.WriteNcFile(a.output, cam)) return fail("Can't write file\n" + a.output + "!");
+  std::printf("%s\n", ncRunTimeText(EstimateRunTime(nc), nc.rapidRate).c_str());
+  std::fflush(stdout);
+  if (a.verify == 0) return ExitOk;
+  NcVerifyResult check = VerifyProgram(nc, a.output);
+  if (!check.ok) {
+    std::fprintf(stderr, "millvane-cli cam: %s does not do what was meant: %s\n", a.output.c_str(),
+                 check.difference.c_str());
+    return ExitMismatch;
+  }
+  std::printf("read back: %d cuts as meant\n", check.cuts);
   return ExitOk;
 }

@@ -14,8 +14,11 @@ const std::vector<CliCommand>& cliCommands() {
        "read a drawing, zoom to all and paint it into a PNG image (default 800x600)"},
       {"cam", cmdCam,
        "IN -o OUT [--generator NAME] [--param L=V]... [--layer-param LAYER:L=V]... "
-       "[--sorting n|l|c] [--direction n|2|3|s] [--optimize on|off|improve] [--center-lead-in on|off]",
-       "sort a drawing into contours and write it as an NC program"},
+       "[--sorting n|l|c] [--direction n|2|3|s] [--optimize on|off|improve] [--center-lead-in on|off] "
+       "[--offset [LAYER:]on|outside|inside] [--tool-diameter [LAYER:]D] [--depth [LAYER:]D] "
+       "[--step-down [LAYER:]S] [--tabs [LAYER:]N] [--tab-width [LAYER:]W] [--tab-height [LAYER:]H] "
+       "[--verify on|off]",
+       "sort a drawing into contours, cut it to size and write it as an NC program"},
       {"machines", cmdMachines, "", "list the machine generators with their parameters"},
       {"nc-move", cmdNcMove, "IN OUT --dx X --dy Y [--decimals N]",
        "move an NC program by an offset"},

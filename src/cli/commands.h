@@ -12,8 +12,9 @@ struct CliContext {
   std::vector<std::string> args;  // the arguments after the subcommand's name
 };
 
-// Exit codes: 0 success, 1 failure (reason on standard error), 2 usage error.
-enum CliExit { ExitOk = 0, ExitFail = 1, ExitUsage = 2 };
+// Exit codes: 0 success, 1 failure (reason on standard error), 2 usage error, 3 the program was
+// written but reading it back showed that it differs from the path meant.
+enum CliExit { ExitOk = 0, ExitFail = 1, ExitUsage = 2, ExitMismatch = 3 };
 
 struct CliCommand {
   const char* name;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Runs one golden case through millvane-cli and compares what it printed and wrote.
-# usage: run_case.sh CLI PROGRAM_FOLDER CASE_FOLDER WORK_FOLDER
+# Runs one golden case through millvane-cli (or, for the script suite, the workstation) and
+# compares what it printed and wrote.
+# usage: run_case.sh PROGRAM PROGRAM_FOLDER CASE_FOLDER WORK_FOLDER
+# With GOLDEN_OWN_HOME=1 the program runs on a program folder of its own (a copy of the
+# settings and catalogs, links to the rest), so that what it writes there stays in the case.
 #
 # A case folder holds:
 #   cmd              the millvane-cli arguments on one line, split at blanks (no shell, no
@@ -31,6 +34,19 @@ if [ -f "$case/data" ]; then
   done < "$case/data"
 fi
 
+if [ "${GOLDEN_OWN_HOME:-0}" = 1 ]; then
+  own="$work/.home"
+  mkdir -p "$own"
+  for f in "$home"/*.ini "$home"/*.mes; do cp "$f" "$own"/; done
+  for d in fonts help icons machines; do
+    if [ -e "$home/$d" ]; then ln -s "$(cd "$home/$d" && pwd -P)" "$own/$d"; fi
+  done
+  home=$own
+  # Qt wants a private runtime folder.
+  export XDG_RUNTIME_DIR="$work/.runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
+
 read -r -a args < "$case/cmd"
 want_exit=0
 if [ -f "$case/exit" ]; then read -r want_exit < "$case/exit"; fi
@@ -42,8 +58,10 @@ got_exit=$?
 # Paths of this machine become placeholders, so that the expected text holds on any machine.
 home_abs=$(cd "$home" && pwd -P)
 work_abs=$(pwd -P)
-sed -e "s#${home_abs%/}/\?#<home>/#g" -e "s#${work_abs%/}/\?#<work>/#g" "$work/.stderr.raw" \
-  > "$work/.stderr"
+# The offscreen platform's remark about window size hints is Qt's, not the program's.
+sed -e "s#${home_abs%/}/\?#<home>/#g" -e "s#${work_abs%/}/\?#<work>/#g" \
+  -e "/^This plugin does not support propagateSizeHints/d" "$work/.stderr.raw" > "$work/.stderr"
+sed -i -e "s#${home_abs%/}/\?#<home>/#g" -e "s#${work_abs%/}/\?#<work>/#g" "$work/.stdout"
 
 status=0
 if [ "$got_exit" != "$want_exit" ]; then

@@ -125,7 +125,7 @@ bool scanClampedInt(std::string_view& s, int& out) {
   return true;
 }
 
-bool scanFloatFast(const char* p, float& out) {
+const char* scanFloatText(const char* p, float& out, bool& finite) {
   const char* s = p;
   bool neg = false;
   if (*s == '+' || *s == '-') neg = *s++ == '-';
@@ -144,7 +144,7 @@ bool scanFloatFast(const char* p, float& out) {
       ++s;
     }
   }
-  if (digits == 0) return false;
+  if (digits == 0) return nullptr;
   bool exponent = false;
   if (*s == 'e' || *s == 'E') {
     const char* e = s + 1;
@@ -156,6 +156,7 @@ bool scanFloatFast(const char* p, float& out) {
     }
   }
   float v = 0.0f;
+  finite = true;
   if (!exponent && digits <= 9 && mantissa <= (1u << 24) && decimals <= 10) {
     // Both operands are exact floats, so the quotient is the correctly rounded value.
     v = static_cast<float>(mantissa) / kPow10[decimals];
@@ -166,11 +167,23 @@ bool scanFloatFast(const char* p, float& out) {
       std::from_chars(m, s, d, std::chars_format::general);
       v = static_cast<float>(d);
     } else if (r.ec != std::errc()) {
-      return false;
+      finite = false;
+      return s;
     }
   }
-  if (!std::isfinite(v)) return false;
+  if (!std::isfinite(v)) {
+    finite = false;
+    return s;
+  }
   out = neg ? -v : v;
+  return s;
+}
+
+bool scanFloatFast(const char* p, float& out) {
+  bool finite = false;
+  float v = 0;
+  if (!scanFloatText(p, v, finite) || !finite) return false;
+  out = v;
   return true;
 }
 

@@ -36,6 +36,9 @@ inline float atofText(const char* s);
 // up to nine digits without an exponent, correctly rounded otherwise. False (out unchanged) when
 // there is no number or it is not finite as a float.
 bool scanFloatFast(const char* p, float& out);
+// The same, telling where the number ends: null when there is none; finite is false (out
+// unchanged) when it is not finite as a float.
+const char* scanFloatText(const char* p, float& out, bool& finite);
 // An integer in the manner of %d on a NUL-terminated text (blanks and tabs skipped first);
 // huge values stop growing instead of overflowing. False when there is none.
 bool scanIntText(const char* p, long long& out);

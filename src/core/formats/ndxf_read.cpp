@@ -439,6 +439,7 @@ void DxfReader::CreateElements(int capacity) {
   map_ = block_;
   entities(false);
   g_.elCount = index_;
+  g_.touch();
   g_.updateLayerList();
   // Elements of layers that the file switches off start hidden with their layer.
   g_.applyLayerVisibility(true);

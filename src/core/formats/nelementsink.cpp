@@ -50,7 +50,10 @@ void NElementSink::tick() {
   env_.progress(25 + static_cast<int>(static_cast<float>(index_) * factor));
 }
 
-void NElementSink::finish() { g_.elCount = index_; }
+void NElementSink::finish() {
+  g_.elCount = index_;
+  g_.touch();
+}
 
 void emptyStore(NGraphic& g) {
   g.allocElements(0);

@@ -41,6 +41,7 @@ bool SortGraphic(NNcOrder& nc, const NGraphic& source, NGraphic& target) {
     target.el(i).graphic = &target;
   }
   target.elCount = n;
+  target.touch();
   // The by-layer passes walk the layers in the order of the drawing's layer table.
   target.layerTable = source.layerTable;
 

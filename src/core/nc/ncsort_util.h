@@ -67,6 +67,7 @@ inline void reverseRange(NGraphic& g, int first, int last) {
     }
     g.el(k).reverse();
   }
+  g.touch();
 }
 
 // Moves the records so that slot s receives the record of slot from[s] (from: a permutation of
@@ -100,6 +101,7 @@ void moveRecords(NGraphic& g, const Index* from, std::size_t n) {
     e.unumD = static_cast<std::uint8_t>(unums[i] >> 8);
     e.unumC = static_cast<std::uint8_t>(unums[i] & 0xff);
   }
+  g.touch();
 }
 
 // Turns contour c, whose visible elements (n of them) lie between first and last, as the

@@ -25,10 +25,14 @@ void applyWord(NNcOrderLine& line, const std::string& w) {
   };
   static constexpr WordCode table[] = {
       {"n", 'n', 0},     {"x", 'x', 0},   {"y", 'y', 0},     {"i", 'i', 0},
-      {"j", 'j', 0},     {"r", 'r', 0},   {"a", 'a', 0},     {"a1", '1', 0},
-      {"a2", '2', 0},    {"day", 'D', 0}, {"month", 'M', 0}, {"year", 'Y', 0},
+      {"j", 'j', 0},     {"r", 'r', 0},   {"a", 'a', 0},     {"z", 'z', 0},
+      {"a1", '1', 0},    {"a2", '2', 0},  {"day", 'D', 0},   {"month", 'M', 0},
+      {"year", 'Y', 0},
       {"rel", 0, NNcOrderLine::Rel},      {"mod", 0, NNcOrderLine::Mod},
       {"0", 0, NNcOrderLine::Zero},
+      {"depth", 0, NNcOrderLine::Depth}, {"nodepth", 0, NNcOrderLine::NoDepth},
+      {"tab", 0, NNcOrderLine::Tab},     {"notab", 0, NNcOrderLine::NoTab},
+      {"feed", 0, NNcOrderLine::Feed},
   };
   for (const WordCode& c : table) {
     if (w != c.word) continue;

@@ -21,6 +21,8 @@ const char* const kNcBlockKeys[BlkCount] = {
     "LayerEnd",
     "ProgramStart",
     "ProgramEnd",
+    "TabUp",
+    "TabDown",
 };
 
 bool ncGeneratorNameValid(std::string_view n) {
@@ -29,7 +31,10 @@ bool ncGeneratorNameValid(std::string_view n) {
   return n.find("..") == std::string_view::npos;
 }
 
-NNcOrder::NNcOrder(NEnv& env) : NFileBase(env), layerValues_(LayerSlots) { ResetAll(); }
+NNcOrder::NNcOrder(NEnv& env)
+    : NFileBase(env), layerValues_(LayerSlots), cutLayers_(LayerSlots) {
+  ResetAll();
+}
 
 void NNcOrder::ResetAll() {
   for (std::string& v : values_) v.clear();
@@ -37,6 +42,8 @@ void NNcOrder::ResetAll() {
   for (auto& layer : layerValues_)
     for (std::string& v : layer) v.clear();
   layerLetters_.clear();
+  for (NcCutLayer& c : cutLayers_) c = NcCutLayer{};
+  cutMarks.clear();
   ResetValues();
 }
 
@@ -60,6 +67,10 @@ void NNcOrder::ResetValues() {
   pointingDepth = 2.0f;
   pointingLimit = 2.0f;
   pointingMaxLength = 50.0f;
+  rapidRate = 3000.0f;
+  hasSafeHeight = false;
+  safeHeight = 0.0f;
+  feedUnit = 1.0f;
   analysed = false;
   ResetStrValues();
 }
@@ -68,6 +79,7 @@ void NNcOrder::ResetStrValues() {
   for (std::string& t : standardTexts) t.clear();
   standardTexts[1] = "1";  // ToolDownInHeader
   standardTexts[2] = "1";  // LayerStartInHeader
+  for (std::string& t : checkTexts) t.clear();
 }
 
 bool NNcOrder::ReadMachFileList() {
@@ -130,4 +142,20 @@ const char* NNcOrder::GetLayerParameter(int layer, int k) const {
 void NNcOrder::AddLayerParameterLetter(char c) {
   if (c != '\0' && layerLetters_.size() < static_cast<std::size_t>(MaxLayerParameters))
     layerLetters_ += c;
+}
+
+NcCutLayer NNcOrder::cutLayer(int layer) const {
+  if (layer < 0 || layer >= LayerSlots) return NcCutLayer{};
+  return cutLayers_[static_cast<std::size_t>(layer)];
+}
+
+void NNcOrder::SetCutLayer(int layer, const NcCutLayer& c) {
+  if (layer < 0 || layer >= LayerSlots) return;
+  cutLayers_[static_cast<std::size_t>(layer)] = c;
+}
+
+bool NNcOrder::anyCutSettings() const {
+  for (const NcCutLayer& c : cutLayers_)
+    if (c.offset() || c.hasDepth() || c.tabs > 0) return true;
+  return false;
 }

@@ -17,6 +17,8 @@
 #include "formats/nfilebase.h"
 #include "formats/nskiptally.h"
 #include "nc/ncblock.h"
+#include "nc/nccuttypes.h"
+#include "nc/ncformat.h"
 #include "port/nport.h"
 #include "store/nelement.h"
 
@@ -24,11 +26,13 @@ class NEnv;
 class NFileParse;
 class NGraphic;
 
-// The 18 code blocks of a generator, in file order.
+// The code blocks of a generator: the 18 of every generator in file order, then the two of
+// holding tabs.
 enum NcBlock : int {
   BlkPoint, BlkRapid, BlkMove, BlkCwSmall, BlkCwLarge, BlkCcwSmall, BlkCcwLarge,
   BlkMoveLeft, BlkMoveRight, BlkMoveOff, BlkToolUp, BlkToolDown, BlkContourStart,
-  BlkContourEnd, BlkLayerStart, BlkLayerEnd, BlkProgramStart, BlkProgramEnd, BlkCount
+  BlkContourEnd, BlkLayerStart, BlkLayerEnd, BlkProgramStart, BlkProgramEnd,
+  BlkTabUp, BlkTabDown, BlkCount
 };
 // The key of each block in the section Code.
 extern const char* const kNcBlockKeys[BlkCount];
@@ -78,6 +82,12 @@ class NNcOrder : public NFileBase {
   void SetLayerParameter(int layer, int k, std::string_view text);
   const char* GetLayerParameter(int layer, int k) const;
   void AddLayerParameterLetter(char c);
+  // Cutting settings per layer (offset, passes, tabs), kept beside the layer parameters and
+  // reset with them.
+  NcCutLayer cutLayer(int layer) const;
+  void SetCutLayer(int layer, const NcCutLayer& c);
+  // Whether any layer asks for more than a cut on the line at the generator's depth.
+  bool anyCutSettings() const;
   const std::string& parameterLetters() const { return letters_; }
   const std::string& layerParameterLetters() const { return layerLetters_; }
   const NNcOrderBlock& block(int b) const { return blocks_[static_cast<std::size_t>(b)]; }
@@ -114,6 +124,16 @@ class NNcOrder : public NFileBase {
   bool ScaleMoveNcFile(const std::string& input, const std::string& output, char mode, float x,
                        float y, float factor, int decimals);
 
+  // ---- made ready for cutting to size (nccut.h), and what the writer records
+  // One mark per element of the store being written, when PrepareCuts made it; the writer
+  // ignores marks that do not match the store's element count.
+  std::vector<NcCutMark> cutMarks;
+  // With recordPath set, SaveNcFile records every move it writes in path.
+  bool recordPath = false;
+  std::vector<NcMove> path;
+  // While set, the NC reader appends every line that carries X or Y.
+  std::vector<NcReadStep>* readTrace = nullptr;
+
   // ---- fields
   std::string name;       // the selected generator (a bare file name without extension)
   std::string extension;  // of NC files: from the generator, or of the file being read
@@ -127,6 +147,13 @@ class NNcOrder : public NFileBase {
   float tolerance = 0.001f;
   float maxArcAngle = 0.0f;
   float maxArcLength = 0.0f;
+  // Keys of the run-time estimate and the check of a written program: RapidRate, SafeHeight and
+  // FeedUnit texts as read, and their values.
+  std::array<std::string, 3> checkTexts;
+  float rapidRate = 3000.0f;   // millimetres per minute
+  bool hasSafeHeight = false;  // rapid moves must stay at or above safeHeight
+  float safeHeight = 0.0f;
+  float feedUnit = 1.0f;       // the feed words' unit in millimetres per minute
   // Options of the CAM dialog.
   bool optimization = true;
   bool improvePath = false;  // after the greedy order, shorten the rapid travel (Optimization=2)
@@ -145,10 +172,17 @@ class NNcOrder : public NFileBase {
  private:
   bool analyse(NFileParse& parse);
   std::string substituteGlobal(const std::string& text) const;
+  void insertCheckKeys();
   void writeLine(NNcOrderLine& line);
+  void appendFragment(NNcOrderLine& line, std::string_view text, NcArg kind, long long iv,
+                      double dv);
   void flushOutput();
   void writeArc(const NElement& e, float step);
   void writeText(const NElement& e);
+  NcCutMark markOf(int i) const;
+  bool depthSet() const;  // the layer being cut has a cut depth
+  void stepDepth();
+  void recordMove(int b);
   bool reportNoStore();
   bool readLoaded(NGraphic& store);
   std::string_view readSource_;  // the bytes of ReadBytes while they are read
@@ -159,6 +193,7 @@ class NNcOrder : public NFileBase {
   std::array<std::string, MaxParameters> values_;
   std::vector<std::array<std::string, MaxLayerParameters>> layerValues_;
   std::array<NNcOrderBlock, BlkCount> blocks_;
+  std::vector<NcCutLayer> cutLayers_;
 
   // Writer state (one SaveNcFile).
   std::string path_;
@@ -175,4 +210,8 @@ class NNcOrder : public NFileBase {
   float prevR_ = 0, curR_ = 0, prevSweep_ = 0, curSweep_ = 0;
   float prevA1_ = 0, curA1_ = 0, prevA2_ = 0, curA2_ = 0;
   float contStartX_ = 0, contStartY_ = 0;
+  NcCutMark curMark_;     // of the element being written
+  float curZ_ = 0;        // value z: the Z of the cut being made
+  bool overTab_ = false;  // the tool is lifted over a tab
+  float feed_ = 0;        // the feed rate last written by a fragment marked feed
 };

@@ -15,6 +15,19 @@ constexpr const char* kStandardKeys[9] = {
     "Factor",    "Tolerance",        "MaxArcAngle",        "MaxArcLength",
 };
 
+// Keys of section Standards read for the run-time estimate and the check of a written program.
+constexpr const char* kCheckKeys[3] = {"RapidRate", "SafeHeight", "FeedUnit"};
+
+// Units of the feed words a generator writes, in millimetres per minute.
+struct FeedUnit {
+  const char* name;
+  float mmPerMinute;
+};
+constexpr FeedUnit kFeedUnits[] = {
+    {"mm/min", 1.0f}, {"mm/s", 60.0f},  {"cm/min", 10.0f},  {"cm/s", 600.0f},
+    {"m/min", 1000.0f}, {"in/min", 25.4f}, {"in/s", 1524.0f},
+};
+
 std::string_view skipBlanks(std::string_view s) {
   while (!s.empty() && NFileParse::isSpace(s.front())) s.remove_prefix(1);
   return s;
@@ -71,6 +84,8 @@ bool NNcOrder::analyse(NFileParse& parse) {
   for (NNcOrderBlock& b : blocks_) b.clear();
   for (std::size_t k = 0; k < standardTexts.size(); ++k)
     parse.ReadString(standardTexts[k], k == 0 ? 3 : 30, kStandardKeys[k], "Standards");
+  for (std::size_t k = 0; k < checkTexts.size(); ++k)
+    parse.ReadString(checkTexts[k], 30, kCheckKeys[k], "Standards");
   for (int b = 0; b < BlkCount; ++b)
     parse.ReadCodeBlock(blocks_[static_cast<std::size_t>(b)], kNcBlockKeys[b], "Code");
   parse.Close();
@@ -116,6 +131,7 @@ void NNcOrder::InsertParameters() {
   tolerance = leadingFloat(t[6]).value_or(0.0f);
   maxArcAngle = leadingFloat(t[7]).value_or(0.0f);
   maxArcLength = leadingFloat(t[8]).value_or(0.0f);
+  insertCheckKeys();
 
   for (NNcOrderBlock& b : blocks_) {
     for (NNcOrderLine& line : b.lines) {
@@ -127,6 +143,25 @@ void NNcOrder::InsertParameters() {
       line.text = substituteGlobal(line.text);
     }
   }
+}
+
+void NNcOrder::insertCheckKeys() {
+  const std::string rate = substituteGlobal(checkTexts[0]);
+  const std::string safe = substituteGlobal(checkTexts[1]);
+  std::string unit = substituteGlobal(checkTexts[2]);
+  rapidRate = 3000.0f;
+  if (auto r = leadingFloat(rate); r && *r > 0) rapidRate = *r;
+  else if (!rate.empty()) env().ini.logText("NC: RapidRate is no positive number; 3000 is used");
+  const auto h = leadingFloat(safe);
+  hasSafeHeight = h.has_value();
+  safeHeight = h.value_or(0.0f);
+  while (!unit.empty() && NFileParse::isSpace(unit.back())) unit.pop_back();
+  const std::string_view u = skipBlanks(unit);
+  feedUnit = 1.0f;
+  bool known = u.empty();
+  for (const FeedUnit& f : kFeedUnits)
+    if (u == f.name) feedUnit = f.mmPerMinute, known = true;
+  if (!known) env().ini.logText("NC: FeedUnit not known; mm/min is used: " + unit);
 }
 
 bool NNcOrder::LoadMachineGenerator() {

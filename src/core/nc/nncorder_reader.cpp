@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/nnumber.h"
 #include "nc/ncinterp.h"
 #include "nc/nfileparse.h"
 #include "nc/nncorder.h"
@@ -30,84 +31,11 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Exact powers of ten in single precision.
-constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// A number in the manner of %f: optional sign, digits with an optional point, an optional
-// exponent. Returns the end of what it read (null when there is no number); *finite is false
-// when the value is not finite as a float (nothing is stored then).
-const char* scanNumber(const char* p, float& out, bool& finite) {
-  const char* s = p;
-  bool neg = false;
-  if (*s == '+' || *s == '-') neg = *s++ == '-';
-  const char* m = s;
-  std::uint32_t mantissa = 0;
-  int digits = 0, decimals = 0;
-  while (isDigit(*s)) {
-    if (++digits <= 9) mantissa = mantissa * 10 + static_cast<std::uint32_t>(*s - '0');
-    ++s;
-  }
-  if (*s == '.') {
-    ++s;
-    while (isDigit(*s)) {
-      if (++digits <= 9) mantissa = mantissa * 10 + static_cast<std::uint32_t>(*s - '0');
-      ++decimals;
-      ++s;
-    }
-  }
-  if (digits == 0) return nullptr;
-  bool exponent = false;
-  if (*s == 'e' || *s == 'E') {
-    const char* e = s + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (isDigit(*e)) {
-      while (isDigit(*e)) ++e;
-      s = e;
-      exponent = true;
-    }
-  }
-  float v = 0.0f;
-  finite = true;
-  if (!exponent && digits <= 9 && mantissa <= (1u << 24) && decimals <= 10) {
-    // Both operands are exact floats, so the quotient is the correctly rounded value.
-    v = static_cast<float>(mantissa) / kPow10[decimals];
-  } else {
-    auto r = std::from_chars(m, s, v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-      double d = 0.0;
-      std::from_chars(m, s, d, std::chars_format::general);
-      v = static_cast<float>(d);
-    } else if (r.ec != std::errc()) {
-      finite = false;
-      return s;
-    }
-  }
-  if (!std::isfinite(v)) {
-    finite = false;
-    return s;
-  }
-  out = neg ? -v : v;
-  return s;
-}
-
-// An integer in the manner of %d (leading blanks skipped); false when there is none.
-bool scanInt(const char* p, long long& out) {
-  while (*p == ' ' || *p == '\t') ++p;
-  bool neg = false;
-  if (*p == '+' || *p == '-') neg = *p++ == '-';
-  if (!isDigit(*p)) return false;
-  long long v = 0;
-  for (; isDigit(*p); ++p)
-    if (v < 100000000000000000LL) v = v * 10 + (*p - '0');
-  out = neg ? -v : v;
-  return true;
-}
-
 // The number of the first N word of a line, or -1.
 long long blockNumberOf(const char* line) {
   const char* n = std::strchr(line, 'N');
   long long v = 0;
-  return n && scanInt(n + 1, v) ? v : -1;
+  return n && scanIntText(n + 1, v) ? v : -1;
 }
 
 // A G or M number as the reader names it: "G5.1", "M98".
@@ -241,7 +169,7 @@ const char* NcInterpreter::word(const char* p, char letter) {
   bool plain = isDigit(c) || c == '.' ||
                ((c == '-' || c == '+') && (isDigit(q[1]) || q[1] == '.'));
   if (plain) {
-    end = scanNumber(q, v, finite);
+    end = scanFloatText(q, v, finite);
     if (end) {
       present = true;
       const char* t = end;
@@ -342,7 +270,7 @@ inline const char* NcInterpreter::plainWord(const char* p, char letter) {
   if (!(isDigit(*q) || *q == '.' || (*q == '-' && (isDigit(q[1]) || q[1] == '.')))) return nullptr;
   float v = 0;
   bool finite = true;
-  const char* end = scanNumber(q, v, finite);
+  const char* end = scanFloatText(q, v, finite);
   if (!end || !finite || blankThenDigit(end)) return nullptr;
   const std::uint32_t bit = 1u << (letter - 'A');
   if (w_.bits & bit) return end;  // the first of a letter counts
@@ -745,6 +673,7 @@ void NcInterpreter::motionStep(bool cycleWord) {
   }
   float tx = x_, ty = y_;
   const bool moves = std::fabs(tx - lastX_) >= 0.0001f || std::fabs(ty - lastY_) >= 0.0001f;
+  const int elementsBefore = g_.elCount;
   switch (motion_) {
     case 0:
       if (moves && prevMotion_ == 0) rapid(lastX_, lastY_);
@@ -786,6 +715,12 @@ void NcInterpreter::motionStep(bool cycleWord) {
       }
       break;
   }
+  if (nc_.readTrace) {
+    const bool made = motion_ != 0 && g_.elCount > elementsBefore;
+    nc_.readTrace->push_back({lineOffset_, static_cast<std::int16_t>(motion_),
+                              static_cast<std::uint8_t>(layer_), moves,
+                              made ? g_.elCount - 1 : -1});
+  }
   if (motion_ != -1) lastX_ = tx, lastY_ = ty;
   prevMotion_ = motion_;
   if (++motions_ % 1000 == 0 && nc_.count > 0)
@@ -798,7 +733,7 @@ void NcInterpreter::motionStep(bool cycleWord) {
 void NcInterpreter::call(const char* s) {
   const char* l = std::strchr(s, 'L');
   long long target = 0;
-  if (!l || !scanInt(l + 1, target) || calls_.size() >= MaxCalls) return;
+  if (!l || !scanIntText(l + 1, target) || calls_.size() >= MaxCalls) return;
   calls_.push_back(nc_.position());
   nc_.Rewind();
   while (char* found = nc_.NextLine()) {

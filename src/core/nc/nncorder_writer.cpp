@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "base/nfiles.h"
+#include "base/nnumber.h"
 #include "fonts/ntext.h"
 #include "nc/ncformat.h"
 #include "formats/nfilebase.h"
+#include "nc/nfileparse.h"
 #include "nc/nncorder.h"
 #include "settings/nenv.h"
 #include "store/ngraphic.h"
@@ -51,6 +53,14 @@ void NNcOrder::flushOutput() {
 }
 
 void NNcOrder::writeLine(NNcOrderLine& line) {
+  if (line.flags & NNcOrderLine::States) {
+    // Left out entirely (no block number used) outside the state it names.
+    const bool depth = depthSet();
+    if ((line.flags & NNcOrderLine::Depth) && !depth) return;
+    if ((line.flags & NNcOrderLine::NoDepth) && depth) return;
+    if ((line.flags & NNcOrderLine::Tab) && !overTab_) return;
+    if ((line.flags & NNcOrderLine::NoTab) && overTab_) return;
+  }
   std::string_view text = line.text;
   std::string filled;
   if (text.find('$') != std::string_view::npos) {
@@ -103,6 +113,9 @@ void NNcOrder::writeLine(NNcOrderLine& line) {
     case 'r':
       dv = curR_ * factor;
       break;
+    case 'z':
+      dv = static_cast<double>(curZ_) * factor;
+      break;
     case 'x':
     case 'y': {
       bool isX = line.value == 'x';
@@ -124,6 +137,21 @@ void NNcOrder::writeLine(NNcOrderLine& line) {
       return;
   }
   if (text.empty()) return;
+  const std::size_t before = outBuf_.size();
+  appendFragment(line, text, kind, iv, dv);
+  if (line.flags & NNcOrderLine::Feed) {
+    // The feed rate in force: the first number of what the fragment wrote.
+    double v = 0;
+    std::string_view written = std::string_view(outBuf_).substr(before);
+    std::size_t k = written.find_first_of("0123456789.");
+    if (k != std::string_view::npos && k > 0 && written[k - 1] == '-') --k;
+    if (k != std::string_view::npos && scanLeadingFloat(written.substr(k), v) > 0 && v > 0)
+      feed_ = static_cast<float>(v) * feedUnit;
+  }
+}
+
+void NNcOrder::appendFragment(NNcOrderLine& line, std::string_view text, NcArg kind,
+                              long long iv, double dv) {
   if (text.find('%') == std::string_view::npos) {
     outBuf_ += text;
     return;
@@ -141,8 +169,30 @@ void NNcOrder::writeLine(NNcOrderLine& line) {
   }
 }
 
+void NNcOrder::recordMove(int b) {
+  NcMove m;
+  switch (b) {
+    case BlkRapid: m.kind = NcMove::Rapid; break;
+    case BlkPoint: m.kind = NcMove::Point; break;
+    case BlkMove: case BlkMoveLeft: case BlkMoveRight: case BlkMoveOff: m.kind = NcMove::Line; break;
+    case BlkCwSmall: case BlkCwLarge: case BlkCcwSmall: case BlkCcwLarge:
+      m.kind = NcMove::Arc;
+      m.cx = curCx_, m.cy = curCy_, m.sweep = curSweep_;
+      break;
+    default: return;
+  }
+  m.tab = overTab_;
+  m.zKnown = depthSet();
+  m.layer = static_cast<std::uint8_t>(currentLayer_);
+  m.x0 = prevX_, m.y0 = prevY_, m.x1 = tgtX_, m.y1 = tgtY_;
+  m.z = curZ_;
+  m.feed = feed_;
+  path.push_back(m);
+}
+
 void NNcOrder::WriteBlock(int b) {
   if (b < 0 || b >= BlkCount) return;
+  if (recordPath) recordMove(b);
   for (NNcOrderLine& line : blocks_[static_cast<std::size_t>(b)].lines) writeLine(line);
   if (outBuf_.size() >= (1u << 16)) flushOutput();
 }
@@ -240,12 +290,17 @@ void NNcOrder::WriteElement(const NElement& e) {
         currentLayer_ = layer;
         WriteBlock(BlkLayerStart);
       }
+      overTab_ = false;
+      curZ_ = curMark_.z;
       WriteBlock(BlkContourStart);
       WriteBlock(BlkToolDown);
-    } else if (layer != lastLayer_) {
-      WriteBlock(BlkLayerEnd);
-      currentLayer_ = layer;
-      WriteBlock(BlkLayerStart);
+    } else {
+      if (layer != lastLayer_) {
+        WriteBlock(BlkLayerEnd);
+        currentLayer_ = layer;
+        WriteBlock(BlkLayerStart);
+      }
+      stepDepth();
     }
     prevX_ = tgtX_, prevY_ = tgtY_;
   } else if (type == kPoint && pointBlock) {
@@ -284,6 +339,40 @@ void NNcOrder::WriteElement(const NElement& e) {
     lastLayer_ = layer;
     lastType_ = type;
   }
+}
+
+// On a contour that goes on without a rapid move: the lift over a tab, the return from it, or the
+// plunge to the next pass.
+void NNcOrder::stepDepth() {
+  if (curMark_.tab && !overTab_) {
+    overTab_ = true;
+    curZ_ = curMark_.z;
+    WriteBlock(BlkTabUp);
+  } else if (!curMark_.tab && overTab_) {
+    overTab_ = false;
+    curZ_ = curMark_.z;
+    WriteBlock(BlkTabDown);
+  } else if (curMark_.z != curZ_) {
+    curZ_ = curMark_.z;
+    WriteBlock(BlkToolDown);
+  }
+}
+
+bool NNcOrder::depthSet() const {
+  return currentLayer_ >= 0 && currentLayer_ < LayerSlots &&
+         cutLayers_[static_cast<std::size_t>(currentLayer_)].hasDepth();
+}
+
+NcCutMark NNcOrder::markOf(int i) const {
+  if (store_ && cutMarks.size() == static_cast<std::size_t>(store_->elCount) && i >= 0 &&
+      i < store_->elCount)
+    return cutMarks[static_cast<std::size_t>(i)];
+  NcCutMark m;
+  if (store_ && i >= 0 && i < store_->elCount) {
+    const NcCutLayer c = cutLayer(store_->el(i).Layernumber);
+    if (c.hasDepth()) m.z = -c.depth;
+  }
+  return m;
 }
 
 bool NNcOrder::MakeCentreLeadIn(int k, NElement& out) const {
@@ -368,6 +457,10 @@ bool NNcOrder::SaveNcFile() {
   prevCx_ = prevCy_ = curCx_ = curCy_ = 0.0f;
   prevR_ = curR_ = prevSweep_ = curSweep_ = 0.0f;
   prevA1_ = curA1_ = prevA2_ = curA2_ = 0.0f;
+  overTab_ = false;
+  feed_ = 0.0f;
+  path.clear();
+  if (recordPath) path.reserve(static_cast<std::size_t>(g.elCount) + g.elCount / 4 + 16);
   const int visible = g.countVisible();
   const float progressStep = visible > 0 ? 100.0f / static_cast<float>(visible) : 100.0f;
 
@@ -381,6 +474,8 @@ bool NNcOrder::SaveNcFile() {
   tgtY_ = firstLead ? lead.y1 : first.startY();
   currentLayer_ = lastLayer_ = first.Layernumber;
   lastType_ = 0;
+  curMark_ = markOf(f);
+  curZ_ = curMark_.z;
   contStartX_ = first.startX();
   contStartY_ = first.startY();
 
@@ -405,6 +500,7 @@ bool NNcOrder::SaveNcFile() {
     if (!(e.flags & VISIBLE)) continue;
     if (++seen % 1000 == 0) ev.progress(static_cast<int>(static_cast<float>(seen) * progressStep));
     const int type = e.typeCode();
+    curMark_ = markOf(i);
     if (type == kLine || type == kArc || type == kCircle || type == kPoint) {
       if (!same(e.x1, e.y1, prevX_, prevY_, tolerance)) {
         if (rectangleCenter && type != kPoint && MakeCentreLeadIn(i, lead)) WriteElement(lead);

@@ -25,6 +25,7 @@ NGraphic::NGraphic(NEnv& env, int roleValue) : env_(env) {
 NGraphic::~NGraphic() = default;
 
 void NGraphic::init() {
+  touch();
   zoom = 1.0f;
   offsetX = offsetY = 0;
   dragElements.clear();
@@ -98,6 +99,7 @@ void NGraphic::restoreDrawing(Saved&& s) {
   offsetX = s.offsetX, offsetY = s.offsetY, winWidth = s.winWidth, winHeight = s.winHeight;
   fileName = std::move(s.fileName), fileStat = s.fileStat, fileStatValid = s.fileStatValid;
   painting = 0;
+  touch();
   updateLayerList();
   if (layerList_) layerList_->setNameField(s.layerNameField);
 }
@@ -143,6 +145,7 @@ bool NGraphic::allocElements(int n) {
   std::vector<NElement> fresh;
   if (!resizeArray(fresh, n, 0)) return false;
   elements.swap(fresh);
+  touch();
   elCapacity = n;
   elCount = 0;
   elLast = 0;
@@ -162,7 +165,10 @@ int NGraphic::reserve(int extra) {
     return elCapacity;
   }
   int newCap = elCount + extra;
-  if (resizeArray(elements, newCap, elCount)) elCapacity = newCap;
+  if (resizeArray(elements, newCap, elCount)) {
+    elCapacity = newCap;
+    touch();
+  }
   return elCapacity;
 }
 
@@ -175,6 +181,7 @@ int NGraphic::newElement() {
   lastNewFailed_ = false;
   ++elCount;
   elLast = elCount - 1;
+  touch();
   return elLast;
 }
 
@@ -186,6 +193,7 @@ void NGraphic::addElement(const NElement& e, bool createDefault) {
   if (layer != NoLayer) slot.Layernumber = static_cast<std::uint8_t>(layer);
   if (!layerShown(slot.Layernumber)) slot.flags &= ~VISIBLE;
   slot.unumC = nextP;
+  touch();
 }
 
 void NGraphic::addPoint(float x, float y) {
@@ -193,6 +201,7 @@ void NGraphic::addPoint(float x, float y) {
   int layer = actualLayerNumber(true);
   lastElement().setPoint(x, y, layer);
   lastElement().unumC = nextP;
+  touch();
 }
 
 void NGraphic::addLine(float xa, float ya, float xb, float yb) {
@@ -200,6 +209,7 @@ void NGraphic::addLine(float xa, float ya, float xb, float yb) {
   int layer = actualLayerNumber(true);
   lastElement().setLine(xa, ya, xb, yb, layer);
   lastElement().unumC = nextP;
+  touch();
 }
 
 void NGraphic::addCircle(float cxv, float cyv, float r, float a1v, float a2v, bool reversed) {
@@ -207,6 +217,7 @@ void NGraphic::addCircle(float cxv, float cyv, float r, float a1v, float a2v, bo
   int layer = actualLayerNumber(true);
   lastElement().setCircle(cxv, cyv, r, a1v, a2v, reversed, layer);
   lastElement().unumC = nextP;
+  touch();
 }
 
 void NGraphic::addText(float x, float y, int font, const char* string, int size,
@@ -217,6 +228,7 @@ void NGraphic::addText(float x, float y, int font, const char* string, int size,
   lastElement().setText(x, y, font, string, size, style, height, angle, radius, charSpacing,
                         blankWidth, lineSpacing, layer);
   lastElement().unumC = nextP;
+  touch();
 }
 
 int NGraphic::countVisible() const {
@@ -280,6 +292,7 @@ void NGraphic::swapElements(int i, int j) {
   std::swap(a.a1, b.a1), std::swap(a.a2, b.a2);
   std::swap(a.text, b.text);
   std::swap(a.len, b.len);
+  touch();
 }
 
 bool NGraphic::rememberFile(const char* name) {
@@ -442,4 +455,5 @@ void NGraphic::deleteElement(NElement& e) {
   e.unumD = nextP;
   e.flags &= ~(VISIBLE | TAGGED);
   e.flags |= UNDO;
+  touch();
 }

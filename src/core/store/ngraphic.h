@@ -42,6 +42,15 @@ class NGraphic {
 
   NEnv& env() const { return env_; }
 
+  // ---- revision of the elements
+  // Grows whenever an operation adds, deletes, moves, re-shows or replaces elements (the array
+  // operations, the editing operations, undo and redo, layer visibility, taking and restoring
+  // the drawing, the end of a read), so that what is derived from the elements (the snapping
+  // index) knows when to build itself again. Code that writes element records directly calls
+  // touch() when it is done. Never goes back, not even when a drawing is restored.
+  std::uint64_t revision() const { return revision_; }
+  void touch() { ++revision_; }
+
   // ---- element array
   void init();
   // The whole drawing (elements, drag buffer, layers, undo steps, file, view), moved out of the
@@ -212,6 +221,10 @@ class NGraphic {
   void drawEndpoint(NDc* dc, float x, float y);
   void drawArrow(NDc* dc, float x, float y, float angle);
   void drawCorrectionMark(NDc* dc, float x, float y, char which, float direction);
+  // The grid step along one axis at a scale: base times 10 while it spans fewer than 6 pixels,
+  // but at most base x 100000; the decimal value the float base stands for (0.01f is 0.01), so
+  // that the multiples of the step are exact. The painter's grid and grid snapping share it.
+  static double gridStep(float base, float zoom);
   // The slow drawing of the simulation: lines pixel by pixel, arcs segment by segment, each
   // followed by a short pause. dc is replaced by a fresh context of the store's window when a
   // pause handled a message; the result says whether that happened.
@@ -270,6 +283,7 @@ class NGraphic {
   NEnv& env_;
   NLayerList* layerList_ = nullptr;
   bool lastNewFailed_ = false;
+  std::uint64_t revision_ = 0;
 };
 
 struct NGraphic::Saved {

@@ -172,6 +172,7 @@ bool NGraphic::applyLayerVisibility(bool force) {
     processed = true;
   }
   if (!processed) return false;
+  touch();
   for (int i = 0; i < elCount; ++i) {
     NElement& e = el(i);
     if (e.flags & UNDO) continue;

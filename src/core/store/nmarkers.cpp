@@ -23,15 +23,6 @@ double decimalOf(float v) {
   return d;
 }
 
-// The grid step along one axis: base times 10 until it spans at least 6 pixels, but at most
-// base x 100000.
-double gridStep(float base, float zoom) {
-  const double b = decimalOf(base);
-  double step = b;
-  while (step * zoom < 6.0 && step < b * 100000.0) step *= 10.0;
-  return step;
-}
-
 // First and last grid value for the world range lo..hi, walked in blocks of 10 steps from 0.
 // False when a walk does not end within a few million blocks.
 bool gridRange(double lo, double hi, double step, double& first, double& last) {
@@ -56,6 +47,13 @@ bool gridRange(double lo, double hi, double step, double& first, double& last) {
 }
 
 }  // namespace
+
+double NGraphic::gridStep(float base, float zoom) {
+  const double b = decimalOf(base);
+  double step = b;
+  while (step * zoom < 6.0 && step < b * 100000.0) step *= 10.0;
+  return step;
+}
 
 void NGraphic::drawGrid(NDc* dc) {
   // A grid needs positive spacings and a scale; without them there is nothing to mark.

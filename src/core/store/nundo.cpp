@@ -45,6 +45,7 @@ void NGraphic::undo(NDc* dc) {
     if (!layerName(e.Layernumber))
       e.Layernumber = static_cast<std::uint8_t>(getLayer("default", false));
   }
+  touch();
   undoReg[step] = 'r';
   redoP = step;
   undoP = UndoLimit;
@@ -76,6 +77,7 @@ void NGraphic::redo(NDc* dc) {
     if (!layerName(e.Layernumber))
       e.Layernumber = static_cast<std::uint8_t>(getLayer("default", false));
   }
+  touch();
   undoReg[step] = 'u';
   redoP = static_cast<std::uint8_t>(step + 1);
   undoP = UndoLimit;

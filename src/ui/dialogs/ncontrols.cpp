@@ -205,7 +205,11 @@ void NButton::setUp(int icon, int tooltip, int caption, int key_, long long flag
   key = key_ == 0 ? NoKey : key_;
   if (flags_ != -1) flags = static_cast<std::uint32_t>(flags_);
   setIcon(icon);
-  setToolTip(tooltip >= 0 ? ui_.msg(tooltip) : QString());
+  // The tooltip names the key that does the same, where there is one.
+  QString tip = tooltip >= 0 ? ui_.msg(tooltip) : QString();
+  if (!tip.isEmpty() && key_ > ' ' && key_ < 0x7f)
+    tip += QStringLiteral(" (%1)").arg(QChar(static_cast<char16_t>(key_)));
+  setToolTip(tip);
   if (caption >= 0 && !ui_.msg(caption).isEmpty()) {
     setText(ui_.msg(caption));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

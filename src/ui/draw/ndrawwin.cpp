@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "dialogs/nmenuwin.h"
+#include "draw/ndraw.h"
 #include "draw/npaintbridge.h"
 #include "draw/npanelshost.h"
 #include "draw/nstatewin.h"
@@ -29,13 +30,13 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
       ownHost_(std::make_unique<NPanelsHost>(pointers)),
       host_(ownHost_.get()),
       store_(pointers.ui.env, kind_ == Cad ? NGraphic::RoleCad : NGraphic::RoleCam),
-      catch_(store_) {
+      catch_(store_, *this) {
   if (kind == Cam) {
     store_.setLayerList(&ownLayers_);
     store_.resetLayers();
   }
   toolHistory.fill(-1);
-  families_[FDraw] = std::make_unique<NPendingFamily>(*this, 10, 100);
+  families_[FDraw] = std::make_unique<NDraw>(*this);
   families_[FZoom] = std::make_unique<NZoom>(*this);
   families_[FTag] = std::make_unique<NTag>(*this);
   families_[FEdit] = std::make_unique<NPendingFamily>(*this, 200, 220);
@@ -72,6 +73,10 @@ NDrawWin& NDrawWin::cad() { return kind == Cad || !ptr_.cadWin ? *this : *ptr_.c
 void NDrawWin::render() {
   surface_.fill(NColors::White);
   paintStore(store_, surface_.dc(), 0, 0, false);
+  // The snap marker and the highlight went with the old image.
+  catch_.markerDrawn = false;
+  catch_.highlightDrawn = false;
+  catch_.drawnX = catch_.drawnY = NSnap::Nothing;
 }
 
 void NDrawWin::paintEvent(QPaintEvent*) {
@@ -259,8 +264,12 @@ bool NDrawWin::toolRunning() const {
 QString NDrawWin::cursorText(int x, int y) const {
   float wx = store_.screenToWorldX(x), wy = store_.screenToWorldY(y);
   if (x == mouseX && y == mouseY) exactMouse(wx, wy);
+  return pointText(wx, wy);
+}
+
+QString NDrawWin::pointText(float x, float y) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "X:%.3f Y:%.3f", static_cast<double>(wx), static_cast<double>(wy));
+  std::snprintf(buf, sizeof buf, "X:%.3f Y:%.3f", static_cast<double>(x), static_cast<double>(y));
   return QString::fromLatin1(buf);
 }
 
@@ -276,9 +285,22 @@ void NDrawWin::mouseMovedTo(int x, int y) {
     ptr_.cadWin->mouseMovedTo(x, y);
     return;
   }
+  showSnapWithoutTool(false, writes);
+}
+
+void NDrawWin::showSnapWithoutTool(bool click, unsigned statusWrites) {
+  // Without a tool the snap mode still shows where a point would go: its marker follows the
+  // mouse and the status line gives the snapped point.
+  bool snapped = false;
+  if (kind == Cad && !toolRunning() && store_.painting == 0) {
+    snapped = catch_.Snap(&dc(), mouseX, mouseY, click);
+    update();
+  }
   // Where the mouse is, unless a tool wrote its own line or a long operation shows progress.
-  if (ptr_.status && ptr_.status->mainWrites() == writes && !ptr_.status->progressBar().active())
-    ptr_.status->SetMainText(cursorText(x, y));
+  if (ptr_.status && ptr_.status->mainWrites() == statusWrites &&
+      !ptr_.status->progressBar().active())
+    ptr_.status->SetMainText(snapped ? pointText(catch_.snapX, catch_.snapY)
+                                     : cursorText(mouseX, mouseY));
 }
 
 void NDrawWin::leftDown() {
@@ -288,8 +310,11 @@ void NDrawWin::leftDown() {
 
 void NDrawWin::leftUp() {
   if (onFocusOwner) onFocusOwner();
+  const bool toolBefore = toolRunning();
+  const unsigned writes = ptr_.status ? ptr_.status->mainWrites() : 0;
   broadcast(NEv::LeftUp);
-  if (kind == Cam && ptr_.cadWin) ptr_.cadWin->leftUp();
+  if (kind == Cam && ptr_.cadWin) return ptr_.cadWin->leftUp();
+  if (!toolBefore) showSnapWithoutTool(true, writes);
 }
 
 void NDrawWin::rightUp() {

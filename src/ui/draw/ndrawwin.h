@@ -85,6 +85,10 @@ class NDrawWin : public QWidget {
   // The world position of a pixel of this window, as the status line shows it when no tool
   // writes the line: "X:%.3f Y:%.3f".
   QString cursorText(int x, int y) const;
+  // The snap of the mouse position while no tool runs (click: a left button release).
+  void showSnapWithoutTool(bool click, unsigned statusWrites);
+  // "X:%.3f Y:%.3f" of a world point.
+  static QString pointText(float x, float y);
 
   const int kind;
   bool firstPaint;

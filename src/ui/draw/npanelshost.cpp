@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "dialogs/ndlgwin.h"
 #include "dialogs/nmenuwin.h"
+#include "draw/ndrawwin.h"
 #include "draw/ninputwin.h"
 #include "draw/nstatewin.h"
 #include "qtport/nqt.h"
@@ -25,6 +27,10 @@ void NPanelsHost::setMainText(const std::string& text) {
 
 void NPanelsHost::clearStatus() {
   if (ptr_.status) ptr_.status->ClearTexts();
+}
+
+void NPanelsHost::setSnapLine(int message) {
+  if (ptr_.status) ptr_.status->SetSnapText(message);
 }
 
 void NPanelsHost::showTopBarMode(int mode) {
@@ -61,6 +67,20 @@ void NPanelsHost::clearInput() {
   if (ptr_.input) ptr_.input->ClearFields();
 }
 
+void NPanelsHost::hideInputLabels() {
+  if (ptr_.input) ptr_.input->HideLabels();
+}
+
+bool NPanelsHost::askValue(int titleMessage, int labelMessage, int picture,
+                           const std::string& help, double& value) {
+  QWidget* parent = ptr_.cadWin ? ptr_.cadWin->window() : nullptr;
+  NDlg01 dlg(ptr_.ui, parent, titleMessage, labelMessage, value, picture);
+  dlg.setHelpName(help);
+  if (dlg.Execute() != NDlgWin::ResultOk) return false;
+  value = dlg.decimalValue(0);
+  return true;
+}
+
 void NPanelsHost::columnBack() {
   if (ptr_.toolMenu1) ptr_.toolMenu1->Back();
 }
@@ -71,6 +91,10 @@ void NPanelsHost::columnShowLevel(int level) {
 
 void NPanelsHost::columnResetPressed() {
   if (ptr_.toolMenu1) ptr_.toolMenu1->ResetPressed();
+}
+
+void NPanelsHost::columnEnableButtons() {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->EnableButtons();
 }
 
 int NPanelsHost::columnLevel() { return ptr_.toolMenu1 ? ptr_.toolMenu1->level : 0; }

@@ -13,6 +13,7 @@ class NPanelsHost final : public NToolHost {
   void setHelp1(int help1) override;
   void setMainText(const std::string& text) override;
   void clearStatus() override;
+  void setSnapLine(int message) override;
   void showTopBarMode(int mode) override;
   double topBarNumber(int i, double def) override;
   void setTopBarNumber(int i, double v) override;
@@ -21,9 +22,13 @@ class NPanelsHost final : public NToolHost {
   void enableTopBar(bool on) override;
   double inputField(int i) override;
   void clearInput() override;
+  void hideInputLabels() override;
+  bool askValue(int titleMessage, int labelMessage, int picture, const std::string& help,
+                double& value) override;
   void columnBack() override;
   void columnShowLevel(int level) override;
   void columnResetPressed() override;
+  void columnEnableButtons() override;
   int columnLevel() override;
   NDrawWin* cadWindow() override;
   NDrawWin* camWindow() override;

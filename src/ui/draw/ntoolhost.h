@@ -16,6 +16,8 @@ class NToolHost {
   virtual void setHelp1(int help1) = 0;
   virtual void setMainText(const std::string& text) = 0;  // UTF-8
   virtual void clearStatus() = 0;
+  // The snap mode's line.
+  virtual void setSnapLine(int message) = 0;
 
   // ---- top bar
   virtual void showTopBarMode(int mode) = 0;
@@ -29,12 +31,21 @@ class NToolHost {
   // ---- coordinate input window
   virtual double inputField(int i) = 0;  // 32000 when empty
   virtual void clearInput() = 0;
+  virtual void hideInputLabels() = 0;
+
+  // ---- dialogs
+  // The value dialog with one number row: true with the entered value after OK, false (value
+  // unchanged) after Cancel.
+  virtual bool askValue(int titleMessage, int labelMessage, int picture, const std::string& help,
+                        double& value) = 0;
 
   // ---- tool column
   virtual void columnBack() = 0;
   virtual void columnShowLevel(int level) = 0;
   virtual void columnResetPressed() = 0;
   virtual int columnLevel() = 0;
+  // The column's buttons usable again after a tool that picks elements disabled them.
+  virtual void columnEnableButtons() {}
 
   // ---- the drawing windows
   virtual NDrawWin* cadWindow() = 0;

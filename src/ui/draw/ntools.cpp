@@ -10,19 +10,19 @@ using A = NAfter;
 // id, family, script name, icon, tooltip, key, after, top bar mode, history, built
 constexpr NToolInfo kTools[] = {
     // drawing (levels 1 to 4, text on the main level)
-    {10, F::Draw, "point", 80, 66, 0, A::Snaps, 0, true, false},
-    {30, F::Draw, "polyline", 30, 18, 0, A::Snaps, 0, true, false},
-    {31, F::Draw, "rectangle", 32, 23, 0, A::Snaps, 0, true, false},
-    {32, F::Draw, "parallel", 34, 24, 0, A::Disables, 3, true, false},
-    {33, F::Draw, "bisector", 36, 52, 0, A::Disables, 4, true, false},
-    {34, F::Draw, "tangent-point", 38, 61, 0, A::Snaps, 0, true, false},
-    {35, F::Draw, "tangent-circles", 40, 62, 0, A::Disables, 0, true, false},
-    {50, F::Draw, "arc", 60, 69, 0, A::Snaps, 1, true, false},
-    {51, F::Draw, "arc-3p", 62, 82, 0, A::Snaps, 0, true, false},
-    {52, F::Draw, "", 64, 199, 0, A::Disables, 3, true, false},  // parallel, from the arc level
-    {70, F::Draw, "circle", 70, 80, 0, A::Snaps, 0, true, false},
-    {71, F::Draw, "circle-r", 71, 193, 0, A::Snaps, 2, true, false},
-    {80, F::Draw, "text", 15, 7, 0, A::Snaps, 0, true, false},
+    {10, F::Draw, "point", 80, 66, 0, A::Snaps, 0, true, true},
+    {30, F::Draw, "polyline", 30, 18, 0, A::Snaps, 0, true, true},
+    {31, F::Draw, "rectangle", 32, 23, 0, A::Snaps, 0, true, true},
+    {32, F::Draw, "parallel", 34, 24, 0, A::Disables, 3, true, true},
+    {33, F::Draw, "bisector", 36, 52, 0, A::Disables, 4, true, true},
+    {34, F::Draw, "tangent-point", 38, 61, 0, A::Snaps, 0, true, true},
+    {35, F::Draw, "tangent-circles", 40, 62, 0, A::Disables, 0, true, true},
+    {50, F::Draw, "arc", 60, 69, 0, A::Snaps, 1, true, true},
+    {51, F::Draw, "arc-3p", 62, 82, 0, A::Snaps, 0, true, true},
+    {52, F::Draw, "", 64, 199, 0, A::Disables, 3, true, true},  // parallel, from the arc level
+    {70, F::Draw, "circle", 70, 80, 0, A::Snaps, 0, true, true},
+    {71, F::Draw, "circle-r", 71, 193, 0, A::Snaps, 2, true, true},
+    {80, F::Draw, "text", 15, 7, 0, A::Snaps, 0, true, true},
     // edit (level 7)
     {201, F::Edit, "move", 402, 120, 0, A::Pending, 0, true, false},
     {202, F::Edit, "rotate", 403, 121, 0, A::Pending, 0, true, false},

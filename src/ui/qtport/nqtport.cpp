@@ -262,7 +262,10 @@ void NQtPort::setSpeedControl(int role, std::function<int()> speed, QWidget* bar
 }
 
 void NQtPort::readPaintDelay(int role, int& paintDelay) {
-  if (role >= 1 && role <= 2 && speeds_[role]) paintDelay = speeds_[role]();
+  if (role < 1 || role > 2) return;
+  // A pass begins: the speed control holds again.
+  stopped_[role] = false;
+  if (speeds_[role]) paintDelay = speeds_[role]();
 }
 
 bool NQtPort::simulationPoll(int role, int& paintDelay) {
@@ -273,9 +276,16 @@ bool NQtPort::simulationPoll(int role, int& paintDelay) {
   const bool handled = escape_->handleEvents();
   escape_->setPassThrough(nullptr);
   if (handled && win) win->repaint();
-  if (escape_->takePressed() && win) win->store().paintOptions &= ~8u;
+  if (escape_->takePressed() && role >= 1 && role <= 2) {
+    if (win) win->store().paintOptions &= ~8u;
+    stopped_[role] = true;
+  }
+  if (role >= 1 && role <= 2 && stopped_[role]) {
+    paintDelay = 0;
+    return false;
+  }
   if (!escape_->delivered()) return false;
-  readPaintDelay(role, paintDelay);
+  if (speeds_[role]) paintDelay = speeds_[role]();
   return true;
 }
 

@@ -91,6 +91,7 @@ class NQtPort final : public NPort {
   NDrawWin* windows_[3] = {};
   std::function<int()> speeds_[3];
   QPointer<QWidget> bars_[3];
+  bool stopped_[3] = {};  // Escape ended the slow drawing of the pass that runs
   int busyDepth_ = 0;
   int boxCount_ = 0;
   QTimer* childWatch_ = nullptr;

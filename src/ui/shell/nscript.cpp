@@ -341,6 +341,21 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     }
     return true;
   }
+  if (c == "view") {
+    // The part of the drawing the CAD window shows: its lower left and upper right corners.
+    if (!wantArgs(0, 0)) return false;
+    if (!p.cadWin) {
+      error = "no drawing window";
+      return false;
+    }
+    const NGraphic& g = p.cadWin->store();
+    const int w = p.cadWin->width(), h = p.cadWin->height();
+    std::printf("view: %.3f %.3f %.3f %.3f\n", static_cast<double>(g.screenToWorldX(0)),
+                static_cast<double>(g.screenToWorldY(h)), static_cast<double>(g.screenToWorldX(w)),
+                static_cast<double>(g.screenToWorldY(0)));
+    std::fflush(stdout);
+    return true;
+  }
   if (c == "new" || c == "undo" || c == "redo" || c == "quit") {
     if (!wantArgs(0, 0)) return false;
     if (c == "new") win_.cmFileNew();

@@ -281,6 +281,31 @@ TEST_F(DrawWinTest, TheStatusLineShowsWhereTheMouseIs) {
   EXPECT_EQ(ptr.status->mainLine().text(), QStringLiteral("mine"));
 }
 
+// Without a tool the snap marker follows the mouse and the status line gives the snapped
+// point; the marker is drawn not-xor, so taking it off restores every pixel.
+TEST_F(DrawWinTest, TheSnapMarkerFollowsTheMouseWithoutATrace) {
+  NGraphic& g = cad->store();
+  const std::vector<NColor> clean = pixels(*cad);
+  cad->SelectSnapMode(1001);
+  EXPECT_EQ(ptr.status->snapLine().text(), QString::fromUtf8(u.ui.env.msg.text(33)));
+  cad->mouseMovedTo(g.worldToScreenX(2), g.worldToScreenY(1));
+  EXPECT_EQ(ptr.status->mainLine().text(), QStringLiteral("X:0.000 Y:0.000"));
+  EXPECT_TRUE(cad->snapper().markerDrawn);
+  EXPECT_NE(pixels(*cad), clean);
+  cad->mouseMovedTo(g.worldToScreenX(97), g.worldToScreenY(49));
+  EXPECT_EQ(ptr.status->mainLine().text(), QStringLiteral("X:100.000 Y:50.000"));
+  cad->EraseOverlays();
+  EXPECT_FALSE(cad->snapper().markerDrawn);
+  EXPECT_EQ(pixels(*cad), clean);
+  // A repaint takes the marker with the old image; the next move draws it afresh.
+  cad->mouseMovedTo(g.worldToScreenX(2), g.worldToScreenY(1));
+  cad->Repaint();
+  EXPECT_EQ(pixels(*cad), clean);
+  cad->mouseMovedTo(g.worldToScreenX(97), g.worldToScreenY(49));
+  cad->EraseOverlays();
+  EXPECT_EQ(pixels(*cad), clean);
+}
+
 TEST_F(DrawWinTest, ClicksNeverTakeTheKeyboard) {
   // The keys belong to the main window whatever button was used in the drawing.
   top.setFocus();

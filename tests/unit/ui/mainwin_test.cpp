@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "dialogs/ndlgoptions.h"
 #include "draw/ndrawwin.h"
@@ -283,6 +284,55 @@ TEST_F(MainWinTest, ViewKeysReachTheCadWindow) {
   const float all = g.zoom;
   QTest::keyClick(&win.client(), Qt::Key_Plus);
   EXPECT_NEAR(g.zoom / all, 1.5, 0.02);
+}
+
+// Undo and redo by the column's keys and by the desktop's shortcuts take back and bring back a
+// whole step, on the screen as in the store.
+TEST_F(MainWinTest, UndoAndRedoByKeysAndShortcuts) {
+  NMainWin win(u.ui, NMainWin::Options{"", false});
+  win.resize(900, 600);
+  win.show();
+  pump();
+  NDrawWin* cad = win.pointers().cadWin;
+  NGraphic& g = cad->store();
+  addLine(g, 0, 0, 100, 0);
+  addLine(g, 0, 50, 100, 50);
+  cad->ZoomAll();
+  const QPoint onSecond(g.worldToScreenX(50), g.worldToScreenY(50));
+  auto drawn = [&] { return cad->surface().pixel(onSecond.x(), onSecond.y()) != NColors::White; };
+  auto visible = [&](int i) { return (g.el(i).flags & VISIBLE) != 0; };
+  ASSERT_TRUE(drawn());
+  g.newUndoStep();
+  g.el(1).tag();
+  g.deleteTagged(&cad->dc());
+  g.newUndoStep();
+  ASSERT_FALSE(visible(1));
+  ASSERT_FALSE(drawn());
+
+  struct Way {
+    const char* name;
+    std::function<void()> undo, redo;
+  } const ways[] = {
+      {"keys u and U", [&] { QTest::keyClick(&win.client(), 'u'); },
+       [&] { QTest::keyClick(&win.client(), 'U', Qt::ShiftModifier); }},
+      {"Ctrl+Z and Ctrl+Shift+Z", [&] { QTest::keyClick(&win, Qt::Key_Z, Qt::ControlModifier); },
+       [&] { QTest::keyClick(&win, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"Ctrl+Z and Ctrl+Y", [&] { QTest::keyClick(&win, Qt::Key_Z, Qt::ControlModifier); },
+       [&] { QTest::keyClick(&win, Qt::Key_Y, Qt::ControlModifier); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    w.undo();
+    pump();
+    EXPECT_TRUE(visible(0));
+    EXPECT_TRUE(visible(1));
+    EXPECT_TRUE(drawn());
+    w.redo();
+    pump();
+    EXPECT_TRUE(visible(0));
+    EXPECT_FALSE(visible(1));
+    EXPECT_FALSE(drawn());
+  }
 }
 
 }  // namespace
