@@ -158,6 +158,7 @@ void permute(NGraphic& g, const std::vector<std::int32_t>& from, const std::vect
   ncsort::moveRecords(g, from.data(), from.size());
   for (std::size_t i = 0; i < from.size(); ++i)
     if (flip[i]) g.el(static_cast<int>(i)).reverse();
+  g.touch();
 }
 
 // Appends the elements of u in state s: a closed unit entered at vertex s, an open one run
