@@ -5,8 +5,7 @@
 //   Identity: a mixed drawing of 100 000 elements chained and ordered by the reference passes
 //     and by the indexed passes; fails unless the arrays are identical. Slow (the reference is
 //     quadratic): about a minute.
-//   Improve: the greedy order of a sheet drawing improved; counters give the rapid travel of
-//     both orders and the saving.
+// The improved tool path has its own cases (bench_sort_improve.cpp).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,26 +89,6 @@ void BM_Identity(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Identity)->Unit(benchmark::kSecond)->Iterations(1);
-
-void BM_Improve(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Setup s;
-    makeSheetDrawing(s.g, 42, static_cast<int>(state.range(0)));
-    SortByContours(s.nc, s.g, false);
-    SortByWay(s.nc, s.g, false);
-    const float greedy = RapidTravel(s.g);
-    state.ResumeTiming();
-    if (!ImprovePath(s.nc, s.g)) state.SkipWithError("improvement failed");
-    state.PauseTiming();
-    const float improved = RapidTravel(s.g);
-    state.counters["greedy_m"] = greedy / 1000.0;
-    state.counters["improved_m"] = improved / 1000.0;
-    state.counters["saving_%"] = 100.0 * (greedy - improved) / greedy;
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_Improve)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/ngraphic.h"
@@ -280,6 +282,318 @@ void makeSheetDrawing(NGraphic& g, std::uint32_t seed, int elements) {
   }
   b.els.resize(static_cast<std::size_t>(elements));
   b.finish(g);
+}
+
+namespace {
+
+// Places boxes in rows across a sheet of the given width, left to right, a row at a time.
+class Rows {
+ public:
+  Rows(Builder& b, float width, float minRow, float maxRow) : b_(b), width_(width), min_(minRow), max_(maxRow) {
+    height_ = b_.uni(min_, max_);
+  }
+  // The lower left corner of a box of w x h (h at most the row's height), gap mm apart.
+  std::pair<float, float> place(float w, float gap) {
+    if (x_ > 0 && x_ + w > width_) {
+      x_ = 0, y_ += height_ + gap;
+      height_ = b_.uni(min_, max_);
+    }
+    std::pair<float, float> at{x_, y_};
+    x_ += w + gap;
+    return at;
+  }
+  float rowHeight() const { return height_; }
+
+ private:
+  Builder& b_;
+  float width_, min_, max_;
+  float x_ = 0, y_ = 0, height_ = 0;
+};
+
+void setLayers(NGraphic& g, std::initializer_list<const char*> names) {
+  for (NLayer& l : g.layerTable) l = NLayer{};
+  int k = 0;
+  for (const char* name : names) {
+    NLayer& l = g.layerTable[static_cast<std::size_t>(k)];
+    l.flags = NLayer::InUse | NLayer::Shown;
+    std::memcpy(l.name, name, std::strlen(name) + 1);
+    l.number = static_cast<std::int16_t>(k);
+    ++k;
+  }
+}
+
+void polygon(Builder& b, const std::vector<std::pair<float, float>>& v, int layer) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    auto [xa, ya] = v[i];
+    auto [xb, yb] = v[(i + 1) % v.size()];
+    b.line(xa, ya, xb, yb, layer);
+  }
+}
+
+// A regular polygon of k corners about (x, y).
+void regular(Builder& b, float x, float y, float r, int k, int layer) {
+  std::vector<std::pair<float, float>> v;
+  const float a0 = b.uni(0, 360);
+  for (int i = 0; i < k; ++i) {
+    const float a = (a0 + 360.0f * static_cast<float>(i) / static_cast<float>(k)) * Pi / 180.0f;
+    v.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
+  }
+  polygon(b, v, layer);
+}
+
+// The outline of a part in the box (x, y, w, h).
+void outline(Builder& b, float x, float y, float w, float h, int layer) {
+  switch (b.pick(6)) {
+    case 0:
+    case 1:
+      b.rounded(x, y, w, h, b.uni(1, std::min(w, h) / 4), layer);
+      break;
+    case 2: {  // a convex polygon with corners on an ellipse
+      const int k = 5 + b.pick(10);
+      std::vector<float> angles;
+      for (int i = 0; i < k; ++i) angles.push_back(b.uni(0, 2 * Pi));
+      std::sort(angles.begin(), angles.end());
+      std::vector<std::pair<float, float>> v;
+      for (float a : angles) v.emplace_back(x + w / 2 + w / 2 * std::cos(a), y + h / 2 + h / 2 * std::sin(a));
+      polygon(b, v, layer);
+      break;
+    }
+    case 3: {  // an L
+      const float cw = w * b.uni(0.3f, 0.7f), ch = h * b.uni(0.3f, 0.7f);
+      polygon(b, {{x, y}, {x + w, y}, {x + w, y + ch}, {x + cw, y + ch}, {x + cw, y + h}, {x, y + h}}, layer);
+      break;
+    }
+    case 4: {  // chamfered corners
+      const float c = b.uni(1, std::min(w, h) / 4);
+      polygon(b, {{x + c, y}, {x + w - c, y}, {x + w, y + c}, {x + w, y + h - c}, {x + w - c, y + h},
+                  {x + c, y + h}, {x, y + h - c}, {x, y + c}},
+              layer);
+      break;
+    }
+    default:  // a disc
+      b.circle(x + w / 2, y + h / 2, std::min(w, h) / 2, layer);
+      break;
+  }
+}
+
+// Holes, slots, cut-outs and bolt circles inside the box (x, y, w, h).
+void holes(Builder& b, float x, float y, float w, float h, int count, int layer) {
+  const float m = std::min({6.0f, w / 4, h / 4});
+  auto at = [&] { return std::pair{x + m + b.uni(0, w - 2 * m), y + m + b.uni(0, h - 2 * m)}; };
+  const float room = std::max(std::min(w, h) / 2 - m, 1.0f);
+  for (int k = 0; k < count; ++k) {
+    auto [hx, hy] = at();
+    const int what = b.pick(20);
+    if (what < 9) {
+      b.circle(hx, hy, b.uni(0.5f, std::min(6.0f, room)), layer);
+    } else if (what < 12) {
+      b.slot(hx, hy, b.uni(2, std::max(w / 3, 3.0f)), b.uni(0.5f, 3), layer);
+    } else if (what < 14) {
+      b.rectangle(hx, hy, b.uni(2, std::max(w / 4, 3.0f)), b.uni(2, std::max(h / 4, 3.0f)), layer);
+    } else if (what < 16) {
+      regular(b, hx, hy, b.uni(1, std::min(5.0f, room)), 6, layer);
+    } else if (what < 18) {  // a bolt circle
+      const int n = 3 + b.pick(8);
+      const float r = b.uni(3, std::max(room, 4.0f)), a0 = b.uni(0, 360);
+      for (int i = 0; i < n; ++i) {
+        const float a = (a0 + 360.0f * static_cast<float>(i) / static_cast<float>(n)) * Pi / 180.0f;
+        b.circle(hx + r * std::cos(a), hy + r * std::sin(a), b.uni(0.5f, 1.5f), layer);
+      }
+      k += n / 2;
+    } else {
+      b.rounded(hx, hy, b.uni(4, std::max(w / 3, 5.0f)), b.uni(4, std::max(h / 3, 5.0f)), 1, layer);
+    }
+  }
+}
+
+// A single-stroke alphabet: 24 glyphs of one to four strokes on a grid of 3 x 5 points in a
+// unit box, so that strokes meet at their ends as in such fonts; some glyphs are rings.
+struct Alphabet {
+  std::vector<std::vector<std::vector<std::pair<float, float>>>> glyphs;  // glyph, stroke, points
+
+  explicit Alphabet(Builder& b) {
+    for (int g = 0; g < 24; ++g) {
+      std::vector<std::vector<std::pair<float, float>>> glyph;
+      if (b.chance(0.15)) {  // a ring: closed
+        std::vector<std::pair<float, float>> ring;
+        const int k = 6 + b.pick(5);
+        for (int i = 0; i <= k; ++i) {
+          const float a = 2 * Pi * static_cast<float>(i % k) / static_cast<float>(k);
+          ring.emplace_back(0.5f + 0.45f * std::cos(a), 0.35f + 0.35f * std::sin(a));
+        }
+        glyph.push_back(ring);
+      }
+      const int strokes = 1 + b.pick(3);
+      for (int s = 0; s < strokes; ++s) {
+        std::vector<std::pair<float, float>> stroke;
+        const int points = 2 + b.pick(3);
+        for (int i = 0; i < points; ++i)
+          stroke.emplace_back(0.5f * static_cast<float>(b.pick(3)), 0.25f * static_cast<float>(b.pick(5)));
+        glyph.push_back(stroke);
+      }
+      glyphs.push_back(glyph);
+    }
+  }
+};
+
+// A block of lettering from (x, y) up: `lines` lines of `chars` characters of height hc.
+void lettering(Builder& b, const Alphabet& font, float x, float y, float hc, int lines, int chars, int layer) {
+  for (int l = 0; l < lines; ++l) {
+    float cx = x;
+    const float cy = y + 1.6f * hc * static_cast<float>(lines - 1 - l);
+    for (int c = 0; c < chars; ++c) {
+      if (b.chance(0.15)) {  // a blank between words
+        cx += 0.6f * hc;
+        continue;
+      }
+      const auto& glyph = font.glyphs[static_cast<std::size_t>(b.pick(static_cast<int>(font.glyphs.size())))];
+      for (const auto& stroke : glyph)
+        for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
+          const float xa = cx + 0.7f * hc * stroke[i].first, ya = cy + hc * stroke[i].second;
+          const float xb = cx + 0.7f * hc * stroke[i + 1].first, yb = cy + hc * stroke[i + 1].second;
+          if (xa != xb || ya != yb) b.line(xa, ya, xb, yb, layer);
+        }
+      cx += 0.9f * hc;
+    }
+  }
+}
+
+// Marks in the box (x, y, w, h): one pattern of drill holes, punches, crosses or ticks.
+void marks(Builder& b, float x, float y, float w, float h, int pointLayer, int holeLayer) {
+  switch (b.pick(6)) {
+    case 0:
+    case 1: {  // a grid of holes or punches, every other row staggered now and then
+      const float pitch = b.uni(3, 15);
+      const bool staggered = b.chance(0.4), points = b.chance(0.3);
+      const float r = b.uni(0.4f, std::min(2.0f, pitch / 3));
+      const int rows = std::max(1, static_cast<int>(h / pitch)), cols = std::max(1, static_cast<int>(w / pitch));
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+          const float px = x + pitch * (static_cast<float>(j) + (staggered && (i & 1) ? 0.5f : 0.0f));
+          const float py = y + pitch * static_cast<float>(i);
+          if (points) b.add().setPoint(px, py, pointLayer);
+          else b.circle(px, py, r, holeLayer);
+        }
+      break;
+    }
+    case 2: {  // bolt circles
+      const int n = 1 + b.pick(3);
+      for (int k = 0; k < n; ++k) {
+        const int m = 4 + b.pick(9);
+        const float rr = b.uni(3, std::max(std::min(w, h) / 2 - 2, 4.0f)), a0 = b.uni(0, 360);
+        const float cx = x + w / 2 + b.uni(-2, 2), cy = y + h / 2 + b.uni(-2, 2), r = b.uni(0.5f, 2);
+        for (int i = 0; i < m; ++i) {
+          const float a = (a0 + 360.0f * static_cast<float>(i) / static_cast<float>(m)) * Pi / 180.0f;
+          b.circle(cx + rr * std::cos(a), cy + rr * std::sin(a), r, holeLayer);
+        }
+      }
+      break;
+    }
+    case 3: {  // scattered punch points about a few centres
+      const int n = 5 + b.pick(60);
+      std::normal_distribution<float> spread(0.0f, std::max(std::min(w, h) / 4, 1.0f));
+      for (int i = 0; i < n; ++i)
+        b.add().setPoint(x + w / 2 + spread(b.rng), y + h / 2 + spread(b.rng), pointLayer);
+      break;
+    }
+    case 4: {  // crosses: two lines each
+      const int n = 2 + b.pick(12);
+      for (int i = 0; i < n; ++i) {
+        const float px = x + b.uni(0, w), py = y + b.uni(0, h), s = b.uni(1, 4);
+        b.line(px - s, py, px + s, py, pointLayer);
+        b.line(px, py - s, px, py + s, pointLayer);
+      }
+      break;
+    }
+    default: {  // a scale of ticks, every fifth one longer
+      const float pitch = b.uni(1, 5);
+      const int n = std::max(2, static_cast<int>(w / pitch));
+      for (int i = 0; i < n; ++i) {
+        const float px = x + pitch * static_cast<float>(i);
+        b.line(px, y, px, y + (i % 5 == 0 ? 5.0f : 2.5f), pointLayer);
+      }
+      break;
+    }
+  }
+}
+
+void partsDrawing(Builder& b, NGraphic& g, std::size_t elements) {
+  setLayers(g, {"cut", "holes"});
+  Rows rows(b, 20.0f * std::sqrt(static_cast<float>(elements)), 40, 160);
+  while (b.els.size() < elements) {
+    const float h = rows.rowHeight() * b.uni(0.3f, 1.0f), w = b.uni(20, 200);
+    auto [x, y] = rows.place(w, b.uni(3, 8));
+    outline(b, x, y, w, h, 0);
+    const int count = std::min(20, b.pick(2 + static_cast<int>(w * h / 600)));
+    holes(b, x + w * 0.15f, y + h * 0.15f, w * 0.7f, h * 0.7f, count, 1);
+  }
+}
+
+void engravingDrawing(Builder& b, NGraphic& g, std::size_t elements) {
+  setLayers(g, {"engrave"});
+  const Alphabet font(b);
+  Rows rows(b, 14.0f * std::sqrt(static_cast<float>(elements)), 10, 90);
+  while (b.els.size() < elements) {
+    const float hc = b.uni(2, 10);
+    const int lines = std::max(1, std::min(1 + b.pick(6), static_cast<int>(rows.rowHeight() / (1.6f * hc))));
+    const int chars = 4 + b.pick(36);
+    auto [x, y] = rows.place(0.9f * hc * static_cast<float>(chars), b.uni(10, 60));
+    lettering(b, font, x, y, hc, lines, chars, 0);
+  }
+}
+
+void marksDrawing(Builder& b, NGraphic& g, std::size_t elements) {
+  setLayers(g, {"marks", "drill"});
+  Rows rows(b, 18.0f * std::sqrt(static_cast<float>(elements)), 20, 120);
+  while (b.els.size() < elements) {
+    const float w = b.uni(15, 150), h = rows.rowHeight() * b.uni(0.4f, 1.0f);
+    auto [x, y] = rows.place(w, b.uni(5, 40));
+    marks(b, x, y, w, h, 0, 1);
+  }
+}
+
+void jobDrawing(Builder& b, NGraphic& g, std::size_t elements) {
+  setLayers(g, {"marks", "engrave", "holes", "cut"});
+  const Alphabet font(b);
+  Rows rows(b, 20.0f * std::sqrt(static_cast<float>(elements)), 50, 160);
+  while (b.els.size() < elements) {
+    const float h = rows.rowHeight() * b.uni(0.4f, 1.0f), w = b.uni(40, 200);
+    auto [x, y] = rows.place(w, b.uni(3, 8));
+    outline(b, x, y, w, h, 3);
+    holes(b, x + w * 0.15f, y + h * 0.35f, w * 0.7f, h * 0.5f, b.pick(2 + static_cast<int>(w * h / 1500)), 2);
+    const float hc = std::min(b.uni(2, 5), h / 8);
+    lettering(b, font, x + w * 0.2f, y + h * 0.15f, hc, 1, std::max(2, static_cast<int>(w * 0.6f / (0.9f * hc))), 1);
+    marks(b, x + w * 0.1f, y + h * 0.1f, w * 0.2f, h * 0.2f, 0, 0);
+  }
+}
+
+}  // namespace
+
+void makeSheetKind(NGraphic& g, SheetKind kind, std::uint32_t seed, int elements) {
+  if (kind == SheetKind::Grid) {
+    makeSheetDrawing(g, seed, elements);
+    return;
+  }
+  Builder b(seed);
+  const std::size_t n = static_cast<std::size_t>(std::max(elements, 0));
+  switch (kind) {
+    case SheetKind::Parts: partsDrawing(b, g, n); break;
+    case SheetKind::Engraving: engravingDrawing(b, g, n); break;
+    case SheetKind::Marks: marksDrawing(b, g, n); break;
+    default: jobDrawing(b, g, n); break;
+  }
+  b.els.resize(n);
+  b.finish(g);
+}
+
+const char* sheetKindName(SheetKind kind) {
+  switch (kind) {
+    case SheetKind::Grid: return "grid";
+    case SheetKind::Parts: return "parts";
+    case SheetKind::Engraving: return "engraving";
+    case SheetKind::Marks: return "marks";
+    default: return "job";
+  }
 }
 
 std::string firstDifference(const NGraphic& a, const NGraphic& b) {

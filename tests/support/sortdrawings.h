@@ -18,6 +18,20 @@ void makeMixedDrawing(NGraphic& g, std::uint32_t seed, int elements, float tol);
 // about 2.2 elements per contour, shuffled, a third reversed, on three layers.
 void makeSheetDrawing(NGraphic& g, std::uint32_t seed, int elements);
 
+// Kinds of sheet drawing for the tool path benchmarks and tests, all seeded:
+//   Grid       the drawing of makeSheetDrawing;
+//   Parts      parts of many sizes nested in rows (polygons, rounded and chamfered outlines,
+//              discs, L shapes) holding holes, slots, cut-outs and bolt circles; two layers;
+//   Engraving  blocks of lettering in a single-stroke alphabet (strokes meet as in such fonts);
+//   Marks      drill and punch patterns: hole grids, staggered perforations, bolt circles,
+//              scattered points, crosses and tick scales;
+//   Job        parts with their holes, lettering and marks on four layers (marks, engrave,
+//              holes, cut), as a job sorted by layers cuts them.
+// About `elements` elements, shuffled, a third reversed.
+enum class SheetKind { Grid, Parts, Engraving, Marks, Job };
+void makeSheetKind(NGraphic& g, SheetKind kind, std::uint32_t seed, int elements);
+const char* sheetKindName(SheetKind kind);
+
 // The first field in which two stores differ ("" when none): element count, then every record
 // field by field (floats bit for bit, the text bytes), with the element's index.
 std::string firstDifference(const NGraphic& a, const NGraphic& b);

@@ -42,14 +42,17 @@ bool SortBySizeReference(NNcOrder& nc, NGraphic& g);
 bool SortByDirectionReference(NNcOrder& nc, NGraphic& g, char direction);
 
 // Shortens the rapid travel of an ordered array (after the way or size pass, and the direction
-// pass): the sequence of contours is improved with 2-opt and Or-opt moves, and each contour is
-// entered anew where it may be: a closed contour at any vertex (keeping its sense, so that it is
-// left where it was entered), an open one from either end (only when nc.direction is 'n'); a
-// circle, a text and anything that does not chain cleanly keep their entry. With nc.sorting 'c'
-// no contour moves before a contour whose box lies inside its own; with 'l' contours stay within
-// their layer's run. The result replaces the array only when its rapid travel (RapidTravel) is
-// shorter than before; otherwise the array is left as it was. False when cancelled.
-bool ImprovePath(NNcOrder& nc, NGraphic& g);
+// pass): the sequence of contours is improved by local search (2-opt, Or-opt and segment
+// insertion on neighbour lists) with perturbations, and each contour is entered anew where it
+// may be: a closed contour at any vertex (keeping its sense, so that it is left where it was
+// entered), an open one from either end (only when nc.direction is 'n'); a circle, a text and
+// anything that does not chain cleanly keep their entry. A group of a few contours is solved
+// exactly. With nc.sorting 'c' no contour moves before a contour whose box lies inside its own;
+// with 'l' contours stay within their layer's run. The work grows with the number of contours
+// and is counted in steps, so that the result depends on the input alone; effort scales it.
+// The result replaces the array only when its rapid travel (RapidTravel) is shorter than
+// before; otherwise the array is left as it was. False when cancelled (the array as it was).
+bool ImprovePath(NNcOrder& nc, NGraphic& g, double effort = 1.0);
 
 // The rapid travel of the array as the painter's measuring pass sums it, in millimetres: from
 // (0, 0), every visible element whose start lies 0.0001 or more away from the previous end (the

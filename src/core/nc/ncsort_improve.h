@@ -1,0 +1,116 @@
+// The travel problem behind the improvement of the tool path (ncsort_improve*.cpp only).
+//
+// A group of contours ("units") is to be visited once each, starting from a given point, so
+// that the sum of the rapid moves from each unit's exit to the next unit's entry is least; the
+// path ends wherever the last unit is left. A unit is
+//   - fixed: entered and left where it stands (in, out);
+//   - open: run forwards (in -> out) or backwards (out -> in);
+//   - closed: entered at any of its vertices and left there.
+// With nesting, a unit must come before every unit listed as its outer one.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "nc/ncsort_util.h"
+
+namespace ncimprove {
+
+struct Pt {
+  float x, y;
+};
+
+inline double dist(Pt a, Pt b) {
+  const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+enum class Kind : std::uint8_t { Fixed, Open, Closed };
+
+struct Problem {
+  Pt from{0.0f, 0.0f};
+  std::vector<Kind> kind;
+  std::vector<Pt> in, out;            // as the unit stands (a closed unit: its first vertex)
+  std::vector<std::uint32_t> vfirst;  // n + 1 entries: vertices of a closed unit u are
+  std::vector<Pt> vtx;                //   vtx[vfirst[u] .. vfirst[u + 1]), the first one in[u]
+  bool nested = false;
+  // With nesting: u comes before outer[ofirst[u] .. ofirst[u + 1]) and after
+  // inner[ifirst[u] .. ifirst[u + 1]).
+  std::vector<std::uint32_t> ofirst, ifirst;
+  std::vector<std::int32_t> outer, inner;
+
+  std::int32_t size() const { return static_cast<std::int32_t>(kind.size()); }
+  std::int32_t vertices(std::int32_t u) const {
+    return static_cast<std::int32_t>(vfirst[static_cast<std::size_t>(u) + 1] - vfirst[static_cast<std::size_t>(u)]);
+  }
+  // The states of a unit: a closed one's vertices, an open one's two senses, a fixed one's one.
+  std::int32_t states(std::int32_t u) const {
+    const Kind k = kind[static_cast<std::size_t>(u)];
+    return k == Kind::Closed ? vertices(u) : k == Kind::Open ? 2 : 1;
+  }
+  Pt entry(std::int32_t u, std::int32_t s) const {
+    const std::size_t i = static_cast<std::size_t>(u);
+    if (kind[i] == Kind::Closed) return vtx[vfirst[i] + static_cast<std::uint32_t>(s)];
+    return s ? out[i] : in[i];
+  }
+  Pt exit(std::int32_t u, std::int32_t s) const {
+    const std::size_t i = static_cast<std::size_t>(u);
+    if (kind[i] == Kind::Closed) return vtx[vfirst[i] + static_cast<std::uint32_t>(s)];
+    return s ? in[i] : out[i];
+  }
+  // May stand in a reversed run of the sequence.
+  bool symmetric(std::int32_t u) const {
+    const std::size_t i = static_cast<std::size_t>(u);
+    return kind[i] != Kind::Fixed || (in[i].x == out[i].x && in[i].y == out[i].y);
+  }
+};
+
+// An order of the units and the state of each unit.
+struct Answer {
+  std::vector<std::int32_t> order, state;
+};
+
+// The travel of an answer.
+double travel(const Problem& p, const Answer& a);
+
+// The work of one improvement: counted in steps of a search, so that the result does not depend
+// on the machine's speed; Escape is polled and the progress shown as the steps add up.
+class Budget {
+ public:
+  Budget(NEnv& env, ncsort::PassScope& scope, long long limit) : env_(env), scope_(scope), limit_(limit) {}
+  // Counts w steps; false once the user has cancelled.
+  bool spend(long long w) {
+    used_ += w;
+    if (used_ < nextPoll_) return !cancelled_;
+    nextPoll_ = used_ + PollEvery;
+    scope_.progressChanged(std::min(used_, limit_), limit_);
+    if (!cancelled_ && ncsort::cancelled(env_)) cancelled_ = true;
+    return !cancelled_;
+  }
+  long long used() const { return used_; }
+  long long limit() const { return limit_; }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  static constexpr long long PollEvery = 1 << 16;
+  NEnv& env_;
+  ncsort::PassScope& scope_;
+  long long limit_, used_ = 0, nextPoll_ = 0;
+  bool cancelled_ = false;
+};
+
+// The best states for the order of a: a shortest path through the states of the units in turn
+// (for a closed unit of many vertices, through the vertices nearest its neighbours' points).
+// Returns the travel after.
+double chooseStates(const Problem& p, Answer& a);
+
+// The best order and states of a small problem, by dynamic programming over the sets of units
+// visited; false when the problem is too large for it (then a is unchanged).
+bool solveExactly(const Problem& p, Answer& a, Budget& budget);
+
+// Improves a, a valid answer, with local search and perturbation until `work` steps are spent;
+// false when cancelled.
+bool improve(const Problem& p, Answer& a, Budget& budget, long long work);
+
+}  // namespace ncimprove
