@@ -87,6 +87,58 @@ def blocks():
     mesh.append_face([(12, 0, 0), (13, 0, 0), (13, 1, 0), (12, 1, 1)])
     msp.add_hatch().paths.add_polyline_path([(0, 0), (1, 0), (1, 1)], is_closed=True)
     doc.saveas("blocks_inch.dxf")
+    trim("blocks_inch.dxf")
+
+
+def trim(name):
+    """Keeps what a reader of the drawing needs: the header's version and unit variables, the
+    layer table, the blocks and the entities (ezdxf writes some 8000 lines of defaults)."""
+    with open(name) as fh:
+        lines = fh.read().split("\n")
+    pairs = [(lines[i].strip(), lines[i + 1].rstrip("\r")) for i in range(0, len(lines) - 1, 2)]
+    sections, body = [], None
+    for code, value in pairs:
+        if code == "0" and value == "SECTION":
+            body = []
+        elif code == "0" and value == "ENDSEC":
+            sections.append(body)
+            body = None
+        elif body is not None:
+            body.append((code, value))
+    out = []
+    for body in sections:
+        name_ = body[0][1]
+        if name_ in ("CLASSES", "OBJECTS"):
+            continue
+        keep, take = [body[0]], False
+        if name_ == "HEADER":
+            for code, value in body[1:]:
+                if code == "9":
+                    take = value in ("$ACADVER", "$INSUNITS", "$MEASUREMENT")
+                if take:
+                    keep.append((code, value))
+        elif name_ == "TABLES":
+            table = None
+            for code, value in body[1:]:
+                if code == "0" and value == "TABLE":
+                    table = [(code, value)]
+                elif table is not None and not take:
+                    table.append((code, value))
+                    if code == "2":
+                        take = value == "LAYER"
+                        if take:
+                            keep.extend(table)
+                elif take:
+                    keep.append((code, value))
+                    if code == "0" and value == "ENDTAB":
+                        take, table = False, None
+        else:
+            keep = body
+        out += [("0", "SECTION")] + keep + [("0", "ENDSEC")]
+    out.append(("0", "EOF"))
+    with open(name, "w") as fh:
+        for code, value in out:
+            fh.write("%3s\n%s\n" % (code, value) if len(code) < 3 else "%s\n%s\n" % (code, value))
 
 
 if __name__ == "__main__":
