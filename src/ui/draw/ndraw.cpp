@@ -151,6 +151,14 @@ void NDraw::closeStep() { win_.store().newUndoStep(); }
 
 void NDraw::refuse(int message) { win_.host().setHelp1(message); }
 
+void NDraw::finish(const NElement& e, int nextHelp) {
+  erasePreview();
+  unhighlight();
+  if (add(e)) closeStep();
+  state = 1;
+  showHelp(nextHelp);
+}
+
 void NDraw::flush() { win_.flush(); }
 
 // ---- previews

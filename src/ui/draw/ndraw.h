@@ -80,6 +80,9 @@ class NDraw : public NPendingFamily {
   void closeStep();
   // Refuses an element: the hint line says why; the tool keeps its state.
   void refuse(int message);
+  // Adds the element as one undo step with the preview and highlight taken off, then waits for
+  // the tool's first point again (state 1, first help line nextHelp).
+  void finish(const NElement& e, int nextHelp);
   // ---- previews
   // The preview record drawn when it differs from what is on screen; false when unchanged.
   bool showPreview();

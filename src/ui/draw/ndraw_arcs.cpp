@@ -218,10 +218,7 @@ char NDraw::arc3(int event) {
         refuse(MsgRadiusTooSmall);
         return NAns::Handled;
       }
-      erasePreview();
-      if (add(out)) closeStep();
-      state = 1;
-      showHelp(75);
+      finish(out, 75);
       return NAns::Handled;
     }
     case NEv::Erase:

@@ -68,13 +68,10 @@ char NDraw::circle(int event) {
         refuse(MsgRadiusTooSmall);
         return NAns::Handled;
       }
-      erasePreview();
       NElement e;
       e.setCircle(startX_, startY_, r, 0.0f, 360.0f, false, 0);
-      if (add(e)) closeStep();
+      finish(e, 70);
       win_.host().clearInput();
-      state = 1;
-      showHelp(70);
       return NAns::Handled;
     }
     case NEv::Erase:

@@ -159,12 +159,8 @@ char NDraw::bisector(int event) {
         refuse(MsgZeroLength);
         return NAns::Handled;
       }
-      erasePreview();
-      unhighlight();
-      if (add(out)) closeStep();
+      finish(out, 53);
       first_ = -1;
-      state = 1;
-      showHelp(53);
       return NAns::Handled;
     }
     case NEv::Erase:
@@ -251,11 +247,7 @@ char NDraw::tangentPoint(int event) {
         refuse(MsgZeroLength);
         return NAns::Handled;
       }
-      erasePreview();
-      unhighlight();
-      if (add(out)) closeStep();
-      state = 1;
-      showHelp(60);
+      finish(out, 60);
       return NAns::Handled;
     }
     case NEv::Erase:
@@ -327,12 +319,8 @@ char NDraw::tangentCircles(int event) {
         refuse(MsgZeroLength);
         return NAns::Handled;
       }
-      erasePreview();
-      unhighlight();
-      if (add(out)) closeStep();
+      finish(out, 64);
       first_ = -1;
-      state = 1;
-      showHelp(64);
       return NAns::Handled;
     }
     case NEv::Erase:
