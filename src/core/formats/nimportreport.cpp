@@ -7,19 +7,11 @@
 #include <utility>
 
 #include "fonts/latin1.h"
+#include "store/ndump.h"
 #include "store/ngraphic.h"
 
 namespace {
 
-const char* kindOf(const NElement& e) {
-  if (e.has(LINE)) return "LINE";
-  if (e.has(ARC)) return "ARC";
-  if (e.has(CIRCLE)) return "CIRCLE";
-  if (e.has(POINT)) return "POINT";
-  if (e.has(TEXT)) return "TEXT";
-  if (e.has(RAPID)) return "RAPID";
-  return nullptr;
-}
 
 // A number with at most `decimals` decimals and no trailing zeros, locale-free.
 std::string number(double v, int decimals = 3) {
@@ -72,8 +64,8 @@ void NImportReport::measure(const NGraphic& g) {
   std::map<std::pair<std::string, std::string>, long long> counts;
   for (int i = 0; i < g.elCount; ++i) {
     const NElement& e = g.el(i);
-    const char* kind = kindOf(e);
-    if (!kind) continue;
+    const char* kind = elementKindName(e);
+    if (std::string_view(kind) == "NONE") continue;
     const char* layer = g.layerName(e.Layernumber);
     ++counts[{layer ? layer : "", kind}];
     ++elementTotal;

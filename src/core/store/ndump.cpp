@@ -221,15 +221,6 @@ void jsonFloat(std::string& out, float v) {
   out.append(buf, r.ptr);
 }
 
-const char* kindName(const NElement& e) {
-  if (e.has(LINE)) return "LINE";
-  if (e.has(ARC)) return "ARC";
-  if (e.has(CIRCLE)) return "CIRCLE";
-  if (e.has(POINT)) return "POINT";
-  if (e.has(TEXT)) return "TEXT";
-  if (e.has(RAPID)) return "RAPID";
-  return "NONE";
-}
 
 std::string headerLine(const std::string& file, const NGraphic& g) {
   std::string out = "{\"file\":";
@@ -249,7 +240,7 @@ std::string headerLine(const std::string& file, const NGraphic& g) {
 }
 
 void elementLine(std::string& out, int i, const NElement& e, const NGraphic& g) {
-  out += "{\"i\":" + std::to_string(i) + ",\"kind\":\"" + kindName(e) + "\",\"layer\":";
+  out += "{\"i\":" + std::to_string(i) + ",\"kind\":\"" + elementKindName(e) + "\",\"layer\":";
   const char* layer = g.layerName(e.Layernumber);
   jsonString(out, latin1ToUtf8(layer ? layer : ""));
   out += ",\"flags\":[";
@@ -292,4 +283,14 @@ void writeStoreJsonLines(std::FILE* f, const std::string& file, const NGraphic& 
     }
   }
   std::fwrite(out.data(), 1, out.size(), f);
+}
+
+const char* elementKindName(const NElement& e) {
+  if (e.has(LINE)) return "LINE";
+  if (e.has(ARC)) return "ARC";
+  if (e.has(CIRCLE)) return "CIRCLE";
+  if (e.has(POINT)) return "POINT";
+  if (e.has(TEXT)) return "TEXT";
+  if (e.has(RAPID)) return "RAPID";
+  return "NONE";
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+class NElement;
 class NGraphic;
 
 // Writes the page (UTF-8; element texts and layer names converted from Latin-1 and escaped;
@@ -13,6 +14,10 @@ void writeStoreHtml(const NGraphic& g, std::ostream& out);
 
 // The store as JSON Lines: a header with the file name and the layers, then one object per
 // element slot (kind, layer, flag names, the nine numbers, the text). Numbers locale-free.
+// The kind of an element as the dumps and reports name it: LINE, ARC, CIRCLE, POINT, TEXT,
+// RAPID, or NONE.
+const char* elementKindName(const NElement& e);
+
 void writeStoreJsonLines(std::FILE* f, const std::string& file, const NGraphic& g);
 
 // Writes the page to debug.html in the cache folder, creating the folder. Returns the path
