@@ -348,6 +348,17 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     std::fflush(stdout);
     return true;
   }
+  if (c == "tagged") {
+    // The selection: the indices of the tagged elements.
+    if (!wantArgs(0, 0)) return false;
+    std::string line = "tagged:";
+    const NGraphic& g = *p.cadStore;
+    for (int i = 0; i < g.elCount; ++i)
+      if (g.el(i).flags & TAGGED) line += " " + std::to_string(i);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return true;
+  }
   if (c == "status") {
     if (!wantArgs(0, 0)) return false;
     if (p.status) {
