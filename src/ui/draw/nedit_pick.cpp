@@ -87,11 +87,12 @@ char NEdit::trim(int event) {
       const auto rev = g.revision();
       trimAt(g, &win_.dc(), first_, clickX_, clickY_, x, y, ox, oy);
       if (corner) trimAt(g, &win_.dc(), b, mx, my, x, y, ox, oy);
-      closeStep(rev, MsgNoIntersection);
+      const bool changed = closeStep(rev, MsgNoIntersection);
       flush();
       first_ = -1;
       state = 1;
       showHelp(help1);
+      if (!changed) refuse(MsgNoIntersection);
       Action(NEv::MouseMove);
       return NAns::Handled;
     }
@@ -230,11 +231,12 @@ char NEdit::fillet(int event) {
       snapper->EraseMarker(&win_.dc());
       const auto rev = g.revision();
       g.filletElements(&win_.dc(), filletRadius, first_, second_, s1, s2, cx, cy, filletTrims);
-      closeStep(rev, MsgNoFillet);
+      const bool changed = closeStep(rev, MsgNoFillet);
       flush();
       first_ = second_ = -1;
       state = 1;
       showHelp(151);
+      if (!changed) refuse(MsgNoFillet);
       Action(NEv::MouseMove);
       return NAns::Handled;
     }
@@ -325,11 +327,12 @@ char NEdit::chamfer(int event) {
       const auto rev = g.revision();
       g.chamferElements(&win_.dc(), chamferFirst, chamferSecond, first_, picked, s1, s2, meetX,
                         meetY, chamferTrims);
-      closeStep(rev, MsgNoChamfer);
+      const bool changed = closeStep(rev, MsgNoChamfer);
       flush();
       first_ = -1;
       state = 1;
       showHelp(151);
+      if (!changed) refuse(MsgNoChamfer);
       Action(NEv::MouseMove);
       return NAns::Handled;
     }
@@ -395,11 +398,12 @@ char NEdit::split(int event) {
       snapper->EraseMarker(&win_.dc());
       const auto rev = g.revision();
       g.splitElement(&win_.dc(), first_, x, y);
-      closeStep(rev, MsgSplitPoint);
+      const bool changed = closeStep(rev, MsgSplitPoint);
       flush();
       first_ = -1;
       state = 1;
       showHelp(191);
+      if (!changed) refuse(MsgSplitPoint);
       Action(NEv::MouseMove);
       return NAns::Handled;
     }

@@ -231,16 +231,18 @@ char NEdit::mirror(int event) {
       eraseRubber();
       snapper->EraseMarker(&win_.dc());
       std::vector<std::string> texts{wholeText(mirrorCopies)};
+      bool changed = true;
       if (ask(141, 4, "edit_mirror", {CopiesLabel}, texts)) {
         mirrorCopies = copiesOf(texts[0]);
         const auto rev = g.revision();
         g.mirrorTagged(&win_.dc(), mirrorCopies, baseX_, baseY_, x2, y2);
-        closeStep(rev, MsgNothingTagged);
+        changed = closeStep(rev, MsgNothingTagged);
         host.clearInput();
       }
       state = 1;
       snapper->constraint = 0;
       showHelp(143);
+      if (!changed) refuse(MsgNothingTagged);
       Action(NEv::MouseMove);
       return NAns::Handled;
     }
