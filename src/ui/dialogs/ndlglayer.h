@@ -9,7 +9,7 @@
 class NDlgLayer : public NDlgWin {
  public:
   static constexpr int Width = 318, Height = 185;
-  static constexpr int Picture = 1500;  // the layer window's picture
+  static constexpr int Picture = 7;
   NDlgLayer(NUiEnv& ui, QWidget* parent, int titleMessage, int labelMessage,
             const std::vector<std::string>& names);
 
