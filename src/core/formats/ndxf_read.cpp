@@ -199,9 +199,32 @@ bool DxfReader::pair() {
   char* v = line();
   if (!v) return false;
   value_ = v;
+  // More than one line end between the code and the next line: the value line was empty (a
+  // blank handle or text). The next line starts the next group.
+  if (lineEnd_ > 0 && v - (codeLine + std::strlen(codeLine)) > lineEnd_) [[unlikely]] {
+    giveBack(v);
+    value_ = "";
+    return true;
+  }
   if (textGroup(code_) && integerLine(v)) [[unlikely]]
     emptyValue(v);
   return true;
+}
+
+void DxfReader::measureLineEnds() {
+  const std::string_view bytes = file_.loadedBytes().substr(0, 65536);
+  int width = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    const int w = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+    if (width != 0 && w != width) {
+      lineEnd_ = 0;
+      return;
+    }
+    width = w;
+    if (w == 2) ++i;
+  }
+  lineEnd_ = width;
 }
 
 void DxfReader::emptyValue(char* v) {
@@ -935,6 +958,7 @@ bool NDxf::readLoaded(NGraphic& g) {
   if (loadedBytes().substr(0, sizeof binarySentinel - 1) == binarySentinel)
     return fail(g, "binary DXF files are not supported");
   DxfReader reader(*this, g);
+  reader.measureLineEnds();
   reader.setReport(report);
   long long n = reader.CountElements();
   if (!reader.foundDxf()) return fail(g, "not a DXF file");
