@@ -94,7 +94,7 @@ namespace {
 enum class Entity {
   None, Layer, Point, Line, Arc, Circle, Ellipse, Spline, LwPolyline, Hatch, Polyline, Vertex,
   Seqend, Text, MText, Insert, Attrib, Dimension, Solid, Trace, Face3d, Leader, Section, EndSec,
-  Block, EndBlk, Eof
+  Block, EndBlk, Eof, Table
 };
 
 // The entity a whole line names. The first two letters pick the one name to compare with, so
@@ -104,7 +104,7 @@ struct Name {
   Entity entity;
 };
 constexpr Name Names[] = {
-    {"3DFACE", Entity::Face3d},   {"ARC", Entity::Arc},         {"ATTRIB", Entity::Attrib},
+    {"3DFACE", Entity::Face3d},   {"ACAD_TABLE", Entity::Table}, {"ARC", Entity::Arc},         {"ATTRIB", Entity::Attrib},
     {"BLOCK", Entity::Block},     {"CIRCLE", Entity::Circle},   {"DIMENSION", Entity::Dimension},
     {"ELLIPSE", Entity::Ellipse}, {"ENDSEC", Entity::EndSec},   {"ENDBLK", Entity::EndBlk},
     {"EOF", Entity::Eof},         {"HATCH", Entity::Hatch},     {"INSERT", Entity::Insert},
@@ -341,7 +341,7 @@ long long DxfReader::CountElements() {
       default:
         n = countEntity(static_cast<int>(e), l);
         if (e == Entity::Polyline || e == Entity::LwPolyline || e == Entity::Spline ||
-            e == Entity::Insert || e == Entity::Dimension)
+            e == Entity::Insert || e == Entity::Dimension || e == Entity::Table)
           prevZero = true;  // their pairs were read up to the next group 0
         break;
     }
@@ -427,6 +427,14 @@ long long DxfReader::countEntity(int kind, const char* name) {
       }
       const Block* b = findBlock(block);
       return b ? std::min(b->elements * columns * rows, file_.expandLimit) : 0;
+    }
+    case Entity::Table: {
+      // The first block name is the table's picture; the table's own groups follow it.
+      std::string block;
+      while (pair())
+        if (code_ == 2 && block.empty()) block = value_;
+      const Block* b = findBlock(block);
+      return b ? std::min(b->elements, file_.expandLimit) : 0;
     }
     default: return 0;
   }
@@ -551,6 +559,7 @@ DxfReader::Next DxfReader::dispatch(const char* n, bool inBlock) {
     case Entity::MText: readMText(); break;
     case Entity::Insert: readInsert(); break;
     case Entity::Dimension: readDimension(); break;
+    case Entity::Table: readTable(); break;
     case Entity::Solid: readSolid(false); break;
     case Entity::Trace: readSolid(false); break;
     case Entity::Face3d: readSolid(true); break;

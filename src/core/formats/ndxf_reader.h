@@ -178,6 +178,7 @@ class DxfReader {
 
   // ---- block references (ndxf_blocks.cpp)
   void readInsert();
+  void readTable();
   void readDimension();
   void expand(const std::string& name, const dxf::Xform& placement);
   const Block* findBlock(const std::string& name) const;

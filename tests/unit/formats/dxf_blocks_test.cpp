@@ -88,6 +88,14 @@ TEST(DxfBlocks, ReferencesPlaceTheirBlocks) {
        drawing({{"*D1", "0", "0", line("0", "0", "0", "50", "0")}},
                dxfLines({"0", "DIMENSION", "8", "Dims", "2", "*D1", "10", "0", "20", "0"})),
        {"LINE 0,0 50,0 @Dims"}},
+      // A table draws the block of its cells at its insertion point; the table's own groups after
+      // AcDbTable (its direction, cell values) move nothing.
+      {"table_draws_its_block",
+       drawing({{"*T1", "0", "0", line("0", "0", "0", "40", "0") + line("0", "0", "0", "0", "-9")}},
+               dxfLines({"0", "ACAD_TABLE", "8", "Tables", "100", "AcDbBlockReference", "2", "*T1", "10", "105",
+                         "20", "145", "30", "0", "100", "AcDbTable", "11", "1", "21", "0", "31", "0", "10", "7",
+                         "2", "*T2"})),
+       {"LINE 105,145 145,145 @Tables", "LINE 105,145 105,136 @Tables"}},
       {"attribute_values_become_texts",
        drawing({{"B", "0", "0", point("0", "0", "0")}},
                dxfLines({"0", "INSERT", "8", "0", "2", "B", "66", "1", "10", "3", "20", "4", "0", "ATTRIB", "8", "0",
