@@ -104,11 +104,12 @@ struct Name {
   Entity entity;
 };
 constexpr Name Names[] = {
-    {"3DFACE", Entity::Face3d},   {"ACAD_TABLE", Entity::Table}, {"ARC", Entity::Arc},         {"ATTRIB", Entity::Attrib},
+    {"3DFACE", Entity::Face3d},   {"ACAD_TABLE", Entity::Table}, {"ARC", Entity::Arc},
+    {"ARC_DIMENSION", Entity::Dimension},         {"ATTRIB", Entity::Attrib},
     {"BLOCK", Entity::Block},     {"CIRCLE", Entity::Circle},   {"DIMENSION", Entity::Dimension},
     {"ELLIPSE", Entity::Ellipse}, {"ENDSEC", Entity::EndSec},   {"ENDBLK", Entity::EndBlk},
     {"EOF", Entity::Eof},         {"HATCH", Entity::Hatch},     {"INSERT", Entity::Insert},
-    {"LINE", Entity::Line},       {"LAYER", Entity::Layer},     {"LWPOLYLINE", Entity::LwPolyline},
+    {"LINE", Entity::Line},       {"LAYER", Entity::Layer},     {"LARGE_RADIAL_DIMENSION", Entity::Dimension},     {"LWPOLYLINE", Entity::LwPolyline},
     {"LEADER", Entity::Leader},   {"MTEXT", Entity::MText},     {"POINT", Entity::Point},
     {"POLYLINE", Entity::Polyline}, {"SPLINE", Entity::Spline}, {"SEQEND", Entity::Seqend},
     {"SECTION", Entity::Section}, {"SOLID", Entity::Solid},     {"TEXT", Entity::Text},
@@ -422,8 +423,8 @@ long long DxfReader::countEntity(int kind, const char* name) {
       long long columns = 1, rows = 1;
       while (pair()) {
         if (code_ == 2) block = value_;
-        if (code_ == 70) columns = std::clamp(ival(), 1, 1000);
-        if (code_ == 71) rows = std::clamp(ival(), 1, 1000);
+        if (code_ == 70 && static_cast<Entity>(kind) == Entity::Insert) columns = std::clamp(ival(), 1, 1000);
+        if (code_ == 71 && static_cast<Entity>(kind) == Entity::Insert) rows = std::clamp(ival(), 1, 1000);
       }
       const Block* b = findBlock(block);
       return b ? std::min(b->elements * columns * rows, file_.expandLimit) : 0;

@@ -88,6 +88,12 @@ TEST(DxfBlocks, ReferencesPlaceTheirBlocks) {
        drawing({{"*D1", "0", "0", line("0", "0", "0", "50", "0")}},
                dxfLines({"0", "DIMENSION", "8", "Dims", "2", "*D1", "10", "0", "20", "0"})),
        {"LINE 0,0 50,0 @Dims"}},
+      // The newer dimension kinds draw their blocks the same way; their type code 70 is no array.
+      {"arc_and_large_radial_dimensions_draw_their_blocks",
+       drawing({{"*D1", "0", "0", line("0", "0", "0", "50", "0")}, {"*D2", "0", "0", point("0", "5", "5")}},
+               dxfLines({"0", "ARC_DIMENSION", "8", "Dims", "2", "*D1", "70", "165", "0", "LARGE_RADIAL_DIMENSION",
+                         "8", "Dims", "2", "*D2", "70", "169"})),
+       {"LINE 0,0 50,0 @Dims", "POINT 5,5 @Dims"}},
       // A table draws the block of its cells at its insertion point; the table's own groups after
       // AcDbTable (its direction, cell values) move nothing.
       {"table_draws_its_block",
