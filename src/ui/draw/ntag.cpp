@@ -162,6 +162,8 @@ void NTag::eraseRect() {
 char NTag::oneShot(int event) {
   if (event != NEv::Select) return NAns::Return;
   NGraphic& g = win_.store();
+  // The button can be pressed again at once.
+  win_.host().columnResetPressed();
   snapper->EraseHighlight(&win_.dc());
   if (toolId == Invert) {
     for (int i = 0; i < g.elCount; ++i)
