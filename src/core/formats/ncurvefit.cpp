@@ -73,13 +73,16 @@ Pt arcMiddle(const Arc& arc) {
 
 class Fitter {
  public:
-  Fitter(const Curve& f, double tol, Sink& out, double span)
-      : f_(f), tol_(tol), out_(out), h_(span * 1e-7) {}
+  Fitter(const Curve& f, double tol, Sink& out, double span, std::size_t spans)
+      : f_(f), tol_(tol), out_(out), h_(span * 1e-7),
+        maxSplits_(20000 + 400 * static_cast<long long>(spans)) {}
 
   void lines(double t0, Pt p0, double t1, Pt p1, int depth) {
     double tm = (t0 + t1) / 2;
     Pt pm = f_(tm);
-    bool fine = depth >= MaxDepth || !(t1 - t0 > h_);
+    // A curve that leaves the numbers (a broken definition) gives nothing here, at once.
+    if (!finite(p0) || !finite(pm) || !finite(p1)) return;
+    bool fine = depth >= MaxDepth || !(t1 - t0 > h_) || spent();
     if (!fine) {
       fine = true;
       for (int k = 1; k < Samples && fine; ++k) {
@@ -99,6 +102,12 @@ class Fitter {
   void biarcs(double t0, Pt p0, double t1, Pt p1, int depth, double lo, double hi) {
     double tm = (t0 + t1) / 2;
     Pt pm = f_(tm);
+    if (!finite(p0) || !finite(pm) || !finite(p1)) return;
+    if (still(t0, p0, t1, p1, pm)) return;
+    if (spent()) {
+      lines(t0, p0, t1, p1, MaxDepth);
+      return;
+    }
     Pt ta = tangent(t0, lo, hi), tb = tangent(t1, lo, hi);
     Arc first, second;
     if (depth < MaxDepth && t1 - t0 > h_ * 16 && biarc(p0, ta, p1, tb, first, second) &&
@@ -118,6 +127,21 @@ class Fitter {
   long long pieces() const { return pieces_; }
 
  private:
+  static bool finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+  // The curve stands still over the piece (a degenerate ellipse or a run of equal control
+  // points): there is nothing to draw, and no tangent to build arcs on.
+  bool still(double t0, Pt p0, double t1, Pt p1, Pt pm) const {
+    auto same = [](Pt a, Pt b) { return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9; };
+    if (!same(p0, p1) || !same(p0, pm)) return false;
+    for (int k = 1; k < Samples; ++k)
+      if (!same(p0, f_(t0 + (t1 - t0) * k / Samples))) return false;
+    return true;
+  }
+  // A curve the tolerance cannot be met on (numbers too large for it, a wild definition) would
+  // be split to the last level everywhere: past a budget of splits the pieces stay as they are.
+  bool spent() { return ++splits_ > maxSplits_; }
+  long long splits_ = 0;
+
   // The unit tangent at t, by a difference quotient kept inside [lo, hi].
   Pt tangent(double t, double lo, double hi) const {
     double a = std::max(lo, t - h_), b = std::min(hi, t + h_);
@@ -184,6 +208,7 @@ class Fitter {
   double tol_;
   Sink& out_;
   double h_;
+  long long maxSplits_;
   long long pieces_ = 0;
 };
 
@@ -200,7 +225,7 @@ long long fit(const Curve& f, const std::vector<double>& breaks, double tol, boo
   if (breaks.size() < 2 || !(tol > 0)) return 0;
   const double lo = breaks.front(), hi = breaks.back();
   if (!(hi > lo)) return 0;
-  Fitter fitter(f, tol, out, hi - lo);
+  Fitter fitter(f, tol, out, hi - lo, breaks.size());
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     double t0 = breaks[i], t1 = breaks[i + 1];
     if (!(t1 > t0)) continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dxftest.h"
+#include "formats/ncurvefit.h"
 
 namespace {
 
@@ -275,3 +276,33 @@ TEST(DxfCurves, PlaneSeenFromBelow) {
 }
 
 }  // namespace
+
+// Curves the tolerance cannot be met on, or that stand still, cost a bounded number of points:
+// a damaged file must not keep the reader busy for seconds.
+TEST(DxfCurves, HopelessCurvesCostBoundedWork) {
+  struct Count : curvefit::Sink {
+    long long lines = 0, arcs = 0;
+    void line(curvefit::Pt, curvefit::Pt) override { ++lines; }
+    void arc(curvefit::Pt, double, curvefit::Pt, curvefit::Pt, bool) override { ++arcs; }
+  };
+  for (bool arcs : {false, true}) {
+    SCOPED_TRACE(arcs ? "arcs" : "lines");
+    long long evaluations = 0;
+    Count still;
+    curvefit::fit([&](double) { ++evaluations; return curvefit::Pt{5, 5}; }, {0, 1}, 0.01, arcs, still);
+    EXPECT_LT(evaluations, 1000);
+    EXPECT_EQ(still.arcs, 0);
+    // A curve that jumps about far more finely than any chord can follow.
+    evaluations = 0;
+    Count wild;
+    curvefit::fit([&](double t) { ++evaluations; return curvefit::Pt{t * 100, std::sin(t * 1e9) * 50}; },
+                  {0, 1}, 0.01, arcs, wild);
+    EXPECT_LT(evaluations, 3000000);
+    EXPECT_GT(wild.lines + wild.arcs, 0);
+  }
+  // The damaged ellipse of a fuzzed file: no major axis.
+  DxfFixture f;
+  ASSERT_TRUE(f.read(dxfLines({"0", "ELLIPSE", "10", "0", "20", "0", "11", "0", "21", "0", "40", "1", "41", "2.5",
+                               "42", "0.625", "0", "POINT", "0", "EOF"})));
+  EXPECT_EQ(f.g.elCount, 1);
+}
