@@ -378,6 +378,12 @@ BITMAPS = {
         'points="', 'transform="translate(40 -12)" points="')) + arrow(45, 60, 72, 48, INK, 1.8, 6),
     6: picture_transform(shape(dash="4 3"), rotated_shape(90, 64, 58)) + dot(64, 58, RED, 3)
     + dot(90, 80, RED, 3) + arc(64, 58, 14, 200, 300, INK, 1.3),
+    # the layer choice: three sheets stacked, the top one chosen
+    7: rect(10, 10, 108, 84, "#c5d3df", "#f7fafc", 1, rx=4)
+    + poly([(24, 74), (74, 74), (104, 60), (54, 60)], INK, closed=True, fill="#ffffff", w=1.5)
+    + poly([(24, 60), (74, 60), (104, 46), (54, 46)], INK, closed=True, fill="#ffffff", w=1.5)
+    + poly([(24, 46), (74, 46), (104, 32), (54, 32)], ACCENT, closed=True, fill=SOFT, w=2)
+    + line(44, 40, 70, 40, ACCENT, 1.5),
     100: rect(10, 10, 108, 84, "#c5d3df", "#f7fafc", 1, rx=4) + line(20, 80, 108, 30, INK, 2)
     + dot(20, 80, INK, 3.5) + circle(64, 55, 5, ACCENT, SOFT, 2)
     + line(20, 90, 64, 65, ACCENT, 1.5) + line(17, 84, 23, 95, ACCENT, 1.5) + line(61, 59, 67, 70, ACCENT, 1.5),

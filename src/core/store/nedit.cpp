@@ -61,6 +61,28 @@ bool endAt(const NElement& e, bool atEnd, float x, float y) {
   return atEnd ? samePoint(e.x2, e.y2, x, y) : samePoint(e.x1, e.y1, x, y);
 }
 
+// Adds a copy of record as a new element of the step being recorded, on the record's own layer
+// (a replacement of an element keeps its place in the drawing's layers, and so its NC
+// parameters); false when the array could not grow.
+bool addOnOwnLayer(NGraphic& g, const NElement& record) {
+  if (g.newElement() < 0) return false;
+  NElement& slot = g.lastElement();
+  slot.assign(record);
+  if (!g.layerShown(slot.Layernumber)) slot.flags &= ~VISIBLE;
+  slot.unumC = g.nextP;
+  g.touch();
+  return true;
+}
+
+// The layer of new elements that join two picked ones (fillet, chamfer): theirs when they share
+// one, else the actual layer.
+void joinLayer(NGraphic& g, const NElement& a, const NElement& b) {
+  if (a.Layernumber != b.Layernumber || !g.layerName(a.Layernumber)) return;
+  NElement& slot = g.lastElement();
+  slot.Layernumber = a.Layernumber;
+  if (g.layerShown(slot.Layernumber)) slot.flags |= VISIBLE;
+}
+
 // The common skeleton of the tagged transforms: n copies of the drag buffer, the i-th one
 // transformed by xf(copy, i); n = 0 transforms the tagged elements in place.
 template <class Transform>
@@ -83,11 +105,19 @@ void transformTagged(NGraphic& g, NDc* dc, int n, Transform xf) {
   bool complete = true;
   for (int i = 1; i <= n && complete; ++i) {
     for (int k = 0; k < g.dragCount; ++k) {
-      if (g.newElement() < 0) {
-        complete = false;
-        break;
+      // In place, each element keeps its own layer; new copies go to the actual layer.
+      if (inPlace) {
+        if (!addOnOwnLayer(g, g.dragEl(k))) {
+          complete = false;
+          break;
+        }
+      } else {
+        if (g.newElement() < 0) {
+          complete = false;
+          break;
+        }
+        g.addElement(g.dragEl(k), true);
       }
-      g.addElement(g.dragEl(k), true);
       NElement& c = g.lastElement();
       xf(c, i);
       g.paintElement(dc, c);
@@ -126,6 +156,8 @@ void NGraphic::rotateTagged(NDc* dc, int n, float a, float px, float py) {
 }
 
 void NGraphic::scaleTagged(NDc* dc, int n, float f, float px, float py) {
+  // A factor of 0 would collapse the elements onto the centre (and, in place, delete them).
+  if (!(f != 0.0f) || !std::isfinite(f)) return;
   transformTagged(*this, dc, n, [&](NElement& e, int i) {
     e.scale(static_cast<float>(std::pow(static_cast<double>(f), i)), px, py);
   });
@@ -192,8 +224,7 @@ void NGraphic::trimElement(NDc* dc, int index, bool moveEnd, float x, float y, f
   paintElement(dc, el(index));
   selectPen(dc, NColors::Black);
   if (copy) {
-    newElement();
-    addElement(src, true);
+    addOnOwnLayer(*this, src);
     NElement& c = lastElement();
     if (circle) {
       c.flags = (c.flags & ~(CIRCLE | REVERSED)) | ARC;
@@ -224,8 +255,7 @@ void NGraphic::splitElement(NDc* dc, int index, float x, float y) {
   paintElement(dc, el(index));
   selectPen(dc, NColors::Black);
   for (bool second : {false, true}) {
-    newElement();
-    addElement(src, true);
+    addOnOwnLayer(*this, src);
     NElement& c = lastElement();
     if (isKind(c, CIRCLE)) c.flags = (c.flags & ~CIRCLE) | ARC;
     if (second)
@@ -269,10 +299,10 @@ void NGraphic::filletElements(NDc* dc, float r, int i1, int i2, bool side1, bool
   selectPen(dc, NColors::Black);
   newElement();
   addCircle(cx, cy, r, 0.0f, 360.0f, false);
+  joinLayer(*this, e1, e2);
   int arcIndex = elLast;
   auto addTrimmed = [&](const NElement& e, bool side, float tx, float ty) {
-    newElement();
-    addElement(e, true);
+    addOnOwnLayer(*this, e);
     moveEndTo(lastElement(), side, tx, ty);
     paintElement(dc, lastElement());
   };
@@ -316,13 +346,13 @@ void NGraphic::chamferElements(NDc* dc, float d1, float d2, int i1, int i2, bool
   selectPen(dc, NColors::Black);
   newElement();
   addLine(q1x, q1y, q2x, q2y);
+  joinLayer(*this, el(i1), el(i2));
   int lineIndex = elLast;
   if (trim) {
     moveEndTo(a, side1, q1x, q1y);
     moveEndTo(b, side2, q2x, q2y);
     for (const NElement* w : {&a, &b}) {
-      newElement();
-      addElement(*w, true);
+      addOnOwnLayer(*this, *w);
       paintElement(dc, lastElement());
     }
     deleteElement(el(i1));
@@ -351,8 +381,7 @@ void NGraphic::stretchTagged(NDc* dc, float dx, float dy, float bx, float by) {
   }
   const float mx = dx + bx, my = dy + by;
   for (int k = 0; k < dragCount; ++k) {
-    newElement();
-    addElement(dragEl(k), true);
+    addOnOwnLayer(*this, dragEl(k));
     NElement& c = lastElement();
     if (isKind(c, TEXT)) {
       // A text moves by its insertion point; x2 and y2 are its spacing and height.
@@ -405,18 +434,25 @@ void NGraphic::changeLayerTagged(NDc* dc, const char* name) {
 
 void NGraphic::moveOrigin(NDc* dc, float x, float y) {
   if (!dc || !hasArray() || elCount < 0) return;
-  if (dragCount < countTagged()) return;
-  if (!roomFor(std::max(dragCount, 0))) return;
-  for (int k = 0; k < dragCount; ++k) {
-    newElement();
-    addElement(dragEl(k), false);
+  // Every element of the drawing moves, those of hidden layers too (they would stay behind and
+  // the drawing would fall apart when their layer is shown again); each keeps its layer and
+  // its visibility. The tags go.
+  const auto hidden = hiddenLayers();
+  const int count = elCount;
+  int moving = 0;
+  for (int k = 0; k < count; ++k)
+    if (inDrawing(el(k), hidden)) ++moving;
+  if (!roomFor(moving)) return;
+  for (int k = 0; k < count; ++k) {
+    if (!inDrawing(el(k), hidden)) continue;
+    const NElement src = el(k);
+    addOnOwnLayer(*this, src);
     NElement& c = lastElement();
-    c.Layernumber = dragEl(k).Layernumber;
+    c.move(-x, -y);
     c.flags &= ~TAGGED;
-    c.flags |= VISIBLE;
+    c.flags = (c.flags & ~VISIBLE) | (src.flags & VISIBLE);
+    deleteElement(el(k));
   }
-  for (int k = 0; k < elCount; ++k)
-    if (visibleTagged(el(k))) deleteElement(el(k));
   // The view follows so that the picture stays where it was on the screen; the zero marker
   // (not-xor) is erased at the old origin and drawn at the new one.
   drawZeroMarker(dc);

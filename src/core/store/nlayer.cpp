@@ -47,6 +47,12 @@ int NGraphic::getLayer(const char* name, bool updateList) {
   bool taken[256] = {};
   for (const NLayer& l : layerTable)
     if (l.number >= 0 && l.number < 256) taken[l.number] = true;
+  // The number of a removed layer stays taken while elements carry it that an undo or redo can
+  // bring back: they would land on the new layer instead of on "default".
+  for (int i = 0; i < elCount; ++i) {
+    const NElement& e = el(i);
+    if (!(e.flags & UNDO) || e.unumC != 0 || e.unumD != 0) taken[e.Layernumber] = true;
+  }
   int number = NoLayer;
   for (int k = 0; k < 255; ++k)
     if (!taken[k]) {

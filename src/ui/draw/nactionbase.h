@@ -71,10 +71,3 @@ class NPendingFamily : public NActionBase {
   char Action(int event) override;
   static constexpr int MsgNotAvailable = 387;
 };
-
-// The selection family; it remembers the edit tool that the done tool (160) starts.
-class NTag : public NPendingFamily {
- public:
-  explicit NTag(NDrawWin& win) : NPendingFamily(win, 150, 170) {}
-  int pendingEdit = 0;
-};

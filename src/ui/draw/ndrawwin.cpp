@@ -14,6 +14,7 @@
 #include "draw/npanelshost.h"
 #include "draw/nstatewin.h"
 #include "draw/nview.h"
+#include "draw/nedit.h"
 #include "draw/nzoom.h"
 #include "qtport/nuienv.h"
 #include "shell/npointers.h"
@@ -39,7 +40,7 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
   families_[FDraw] = std::make_unique<NDraw>(*this);
   families_[FZoom] = std::make_unique<NZoom>(*this);
   families_[FTag] = std::make_unique<NTag>(*this);
-  families_[FEdit] = std::make_unique<NPendingFamily>(*this, 200, 220);
+  families_[FEdit] = std::make_unique<NEdit>(*this);
   families_[FMeasure] = std::make_unique<NPendingFamily>(*this, 250, 270);
   families_[FCam] = std::make_unique<NPendingFamily>(*this, 400, 420);
   setMouseTracking(true);
@@ -195,6 +196,18 @@ void NDrawWin::SelectTool(int id) {
   if (kind == Cam && ptr_.cadWin) return ptr_.cadWin->SelectTool(id);
   // A new selection tool first finishes the one that runs.
   if (id >= 150 && id <= 170 && id != 156 && id != 157 && tagTool().toolId != 0) rightUp();
+  if (id == 160) {
+    // The done tool: the selection tool has ended above; a second right click ends what it
+    // resumed (or steps the column back), then the edit tool waiting for the selection starts.
+    // The done tool itself never enters the history.
+    catch_.EraseMarker(&dc(), false);
+    catch_.EraseHighlight(&dc());
+    rightUp();
+    const int pending = tagTool().pendingEdit;
+    tagTool().pendingEdit = 0;
+    if (pending != 0) SelectTool(pending);
+    return;
+  }
   const bool reselect = id == toolHistory[static_cast<std::size_t>(historyTop)];
   const int event = reselect ? NEv::Reselect : NEv::Select;
   if (!reselect && id != -1 && id != 200 && id != 212 && id != 215) PushTool(id);
@@ -203,14 +216,6 @@ void NDrawWin::SelectTool(int id) {
   broadcast(NEv::Erase);
   for (auto& f : families_) f->toolId = 0;
   currentTool = id;
-  if (id == 160) {
-    // The done tool: end the selection, then start the edit tool waiting for it.
-    rightUp();
-    const int pending = tagTool().pendingEdit;
-    tagTool().pendingEdit = 0;
-    if (pending != 0) SelectTool(pending);
-    return;
-  }
   for (auto& f : families_)
     if (f->owns(id)) f->toolId = id;
   bool back = false;

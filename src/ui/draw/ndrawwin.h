@@ -10,6 +10,7 @@
 
 #include "draw/nactionbase.h"
 #include "draw/ncatch.h"
+#include "draw/ntag.h"
 #include "draw/ntoolhost.h"
 #include "port/nport.h"
 #include "qtport/nsurface.h"

@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
+#include "dialogs/ndlglayer.h"
 #include "dialogs/ndlgwin.h"
 #include "dialogs/nmenuwin.h"
 #include "draw/ndrawwin.h"
@@ -79,6 +82,41 @@ bool NPanelsHost::askValue(int titleMessage, int labelMessage, int picture,
   if (dlg.Execute() != NDlgWin::ResultOk) return false;
   value = dlg.decimalValue(0);
   return true;
+}
+
+bool NPanelsHost::askValues(int titleMessage, int picture, const std::string& help,
+                            const std::vector<int>& labels, std::vector<std::string>& texts) {
+  QWidget* parent = ptr_.cadWin ? ptr_.cadWin->window() : nullptr;
+  NDlg01 dlg(ptr_.ui, parent, titleMessage, static_cast<int>(labels.size()), picture);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    dlg.addRow(labels[i], i < texts.size() ? QString::fromStdString(texts[i]) : QString());
+  dlg.setHelpName(help);
+  if (dlg.Execute() != NDlgWin::ResultOk) return false;
+  texts.assign(labels.size(), std::string());
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (auto t = dlg.textValue(static_cast<int>(i))) texts[i] = *t;
+  return true;
+}
+
+bool NPanelsHost::askLayer(int titleMessage, int labelMessage, std::string& name) {
+  QWidget* parent = ptr_.cadWin ? ptr_.cadWin->window() : nullptr;
+  std::vector<std::string> names;
+  if (ptr_.cadStore) {
+    // The used layers in number order.
+    std::vector<std::pair<int, std::string>> byNumber;
+    for (const NLayer& l : ptr_.cadStore->layerTable)
+      if (l.inUse()) byNumber.emplace_back(l.number, l.name);
+    std::sort(byNumber.begin(), byNumber.end());
+    for (auto& [n, s] : byNumber) names.push_back(s);
+  }
+  NDlgLayer dlg(ptr_.ui, parent, titleMessage, labelMessage, names);
+  if (dlg.Execute() != NDlgWin::ResultOk) return false;
+  name = dlg.result();
+  return true;
+}
+
+void NPanelsHost::refreshLayers() {
+  if (ptr_.cadStore) ptr_.cadStore->updateLayerList();
 }
 
 void NPanelsHost::columnBack() {

@@ -25,6 +25,10 @@ class NPanelsHost final : public NToolHost {
   void hideInputLabels() override;
   bool askValue(int titleMessage, int labelMessage, int picture, const std::string& help,
                 double& value) override;
+  bool askValues(int titleMessage, int picture, const std::string& help,
+                 const std::vector<int>& labels, std::vector<std::string>& texts) override;
+  bool askLayer(int titleMessage, int labelMessage, std::string& name) override;
+  void refreshLayers() override;
   void columnBack() override;
   void columnShowLevel(int level) override;
   void columnResetPressed() override;

@@ -4,6 +4,7 @@
 // else of the main window; tests can stand in for it.
 #pragma once
 #include <string>
+#include <vector>
 
 class NDrawWin;
 
@@ -38,6 +39,18 @@ class NToolHost {
   // unchanged) after Cancel.
   virtual bool askValue(int titleMessage, int labelMessage, int picture, const std::string& help,
                         double& value) = 0;
+
+  // The value dialog with a row per label: texts holds the rows' texts on the way in and what
+  // was typed on the way out (after OK; an empty row is an empty string). False after Cancel.
+  virtual bool askValues(int titleMessage, int picture, const std::string& help,
+                         const std::vector<int>& labels, std::vector<std::string>& texts) {
+    return false;
+  }
+  // The layer choice dialog (the names of the layers to choose from, or a new one typed): true
+  // with the name after OK.
+  virtual bool askLayer(int titleMessage, int labelMessage, std::string& name) { return false; }
+  // The layer window's list again, after the layer table changed.
+  virtual void refreshLayers() {}
 
   // ---- tool column
   virtual void columnBack() = 0;

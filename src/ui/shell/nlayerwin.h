@@ -26,15 +26,32 @@ class NLayerWin : public NMenuWin, public NLayerList {
   // Applies the ticks to the store and repaints the CAD window when anything changed.
   void applyTicks();
 
+  // The five buttons, each on the name field's text: add the layer, remove it (asking first
+  // when it holds elements; they are deleted as one undo step), rename the selected layer to
+  // it, show all layers, hide all layers.
+  enum Button { Add, Remove, Rename, ShowAll, HideAll };
+  void press(Button b);
+  NButton* button(Button b) const { return buttons_[b]; }
+  // Selects the list entry of a layer (its name goes into the name field); false when none.
+  bool selectLayer(std::string_view name);
+  // Hint-line messages of a refused rename.
+  static constexpr int MsgNameTaken = 369, MsgNameEmpty = 375, MsgNoSelection = 376;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEdges(QPainter& p) override;
 
  private:
   void markDirty();
+  void addLayer();
+  void removeLayer();
+  void renameLayer();
+  void tickAll(bool on);
+  void hint(int message);
 
   NPointers& ptr_;
   QLineEdit* name_;
   QListWidget* list_;
+  NButton* buttons_[5] = {};
   bool rebuilding_ = false;
 };

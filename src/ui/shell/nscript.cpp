@@ -296,6 +296,28 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     error = "no layer '" + w[1] + "'";
     return false;
   }
+  if (c == "layers") {
+    // The layer window's buttons, and choosing an entry of its list.
+    static const std::map<std::string, NLayerWin::Button> kButtons = {
+        {"add", NLayerWin::Add}, {"remove", NLayerWin::Remove}, {"rename", NLayerWin::Rename},
+        {"show-all", NLayerWin::ShowAll}, {"hide-all", NLayerWin::HideAll}};
+    if (!p.layerWin) {
+      error = "no layer window";
+      return false;
+    }
+    if (args == 2 && w[1] == "select") {
+      if (p.layerWin->selectLayer(w[2])) return true;
+      error = "no layer '" + w[2] + "'";
+      return false;
+    }
+    auto it = args == 1 ? kButtons.find(w[1]) : kButtons.end();
+    if (it == kButtons.end()) {
+      error = "'layers' takes add, remove, rename, show-all, hide-all or select NAME";
+      return false;
+    }
+    p.layerWin->press(it->second);
+    return true;
+  }
   if (c == "open" || c == "save") {
     if (!wantArgs(1, 1)) return false;
     const std::string file = path(w[1]);
@@ -323,6 +345,17 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     }
     writeStoreJsonLines(f, p.cadStore->fileName, *p.cadStore);
     if (f != stdout) std::fclose(f);
+    std::fflush(stdout);
+    return true;
+  }
+  if (c == "tagged") {
+    // The selection: the indices of the tagged elements.
+    if (!wantArgs(0, 0)) return false;
+    std::string line = "tagged:";
+    const NGraphic& g = *p.cadStore;
+    for (int i = 0; i < g.elCount; ++i)
+      if (g.el(i).flags & TAGGED) line += " " + std::to_string(i);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return true;
   }

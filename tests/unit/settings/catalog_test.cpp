@@ -52,6 +52,8 @@ const std::set<int> kUsed = {
     70, 71, 72, 73, 74, 75, 76, 77, 78, 81, 175, 176,
     // drawing tools: why nothing was added
     370, 371, 372,
+    // edits that change nothing, refused layer names
+    363, 364, 365, 366, 367, 368, 369, 373, 374, 375, 376,
     // edit tools: help lines, value dialogs, layer choice
     109, 111, 131, 132, 134, 143, 144, 149, 150, 151, 152, 154, 155, 156, 191, 192, 252, 345,
     114, 115, 124, 125, 136, 137, 138, 139, 140, 141, 142, 343,

@@ -73,7 +73,8 @@ TEST_F(Edit, MoveInPlaceThenUndo) {
   EXPECT_EQ(g.el(l).unumD, g.nextP);
   const NElement& c = g.el(1);
   expectEnds(c, 5, 0, 15, 0);
-  EXPECT_EQ(c.Layernumber, g.layerNumber("moved"));
+  // Moved in place, the element keeps its own layer, whatever layer new elements go to.
+  EXPECT_EQ(c.Layernumber, base);
   EXPECT_EQ(c.unumC, g.nextP);
   EXPECT_FALSE(c.flags & TAGGED);
   EXPECT_NE(dc.log().find("pen ffffff"), std::string::npos);
@@ -462,6 +463,106 @@ TEST_F(Edit, MoveOriginKeepsLayersAndThePicture) {
   g.newUndoStep();
   g.undo(&dc);
   EXPECT_EQ(visible(), (std::vector<int>{0, 1}));
+}
+
+// ---- the layers of replaced elements, refused factors, the origin and hidden layers
+
+// Every edit that replaces an element keeps the element's layer; only new copies and the
+// joining fillet of elements of different layers go to the layer of new elements.
+TEST_F(Edit, ReplacementsKeepTheirLayer) {
+  useLayer("part");
+  const int a = addLine(0, 0, 10, 0);
+  const int b = addLine(10, 0, 10, 10);
+  const int c = addLine(20, 0, 30, 0);
+  g.newUndoStep();
+  const int part = g.layerNumber("part");
+  useLayer("other");
+  auto newest = [&] { return g.el(g.elCount - 1).Layernumber; };
+  g.el(a).tag();
+  g.dragTagged(0, 0);
+  g.rotateTagged(&dc, 0, 90, 0, 0);
+  EXPECT_EQ(newest(), part);
+  g.newUndoStep();
+  g.trimElement(&dc, c, true, 25, 0, 25, 0, 0);
+  EXPECT_EQ(newest(), part);
+  g.newUndoStep();
+  g.splitElement(&dc, b, 10, 4);
+  EXPECT_EQ(g.el(g.elCount - 2).Layernumber, part);
+  EXPECT_EQ(newest(), part);
+  g.newUndoStep();
+  // A copy goes to the layer of new elements.
+  g.el(g.elCount - 1).tag();
+  g.dragTagged(0, 0);
+  g.moveTagged(&dc, 1, 1, 1, 0, 0);
+  EXPECT_EQ(newest(), g.layerNumber("other"));
+}
+
+TEST_F(Edit, FilletAndChamferOfOneLayerStayOnIt) {
+  useLayer("part");
+  const int a = addLine(0, 0, 10, 0);
+  const int b = addLine(10, 0, 10, 10);
+  g.newUndoStep();
+  useLayer("other");
+  const int before = g.elCount;
+  g.filletElements(&dc, 2, a, b, true, false, 8, 2, true);
+  ASSERT_EQ(g.elCount, before + 3);
+  for (int i = before; i < g.elCount; ++i) EXPECT_EQ(g.el(i).Layernumber, g.layerNumber("part"));
+}
+
+TEST_F(Edit, ScaleByZeroChangesNothing) {
+  const int l = addLine(1, 1, 10, 0);
+  g.newUndoStep();
+  g.el(l).tag();
+  g.dragTagged(0, 0);
+  const auto rev = g.revision();
+  g.scaleTagged(&dc, 0, 0.0f, 5, 5);
+  g.scaleTagged(&dc, 2, 0.0f, 5, 5);
+  EXPECT_EQ(g.revision(), rev);
+  EXPECT_EQ(g.elCount, 1);
+  EXPECT_EQ(visible(), std::vector<int>{l});
+}
+
+// Moving the origin takes the elements of hidden layers along; they stay hidden and come back
+// in place with their layer.
+TEST_F(Edit, MoveOriginMovesHiddenLayersToo) {
+  useLayer("shown");
+  addLine(3, 4, 10, 4);
+  useLayer("hidden");
+  addLine(3, 4, 3, 9);
+  g.newUndoStep();
+  // Hide the layer "hidden" (the table is sorted by name: hidden, shown).
+  t.port.layers().setTicked(0, false);
+  g.applyLayerVisibility(false);
+  ASSERT_EQ(visible(), std::vector<int>{0});
+  g.moveOrigin(&dc, 3, 4);
+  g.newUndoStep();
+  ASSERT_EQ(g.elCount, 4);
+  EXPECT_EQ(visible(), std::vector<int>{2});
+  expectEnds(g.el(3), 0, 0, 0, 5);
+  EXPECT_EQ(g.el(3).Layernumber, g.layerNumber("hidden"));
+  EXPECT_FALSE(g.el(3).flags & (VISIBLE | UNDO));
+  t.port.layers().setTicked(0, true);
+  g.applyLayerVisibility(false);
+  EXPECT_EQ(visible(), (std::vector<int>{2, 3}));
+  g.undo(&dc);
+  EXPECT_EQ(visible(), (std::vector<int>{0, 1}));
+}
+
+// A removed layer's number is not given to a new layer while its deleted elements can come
+// back: undoing the deletion puts them on "default", not on the new layer.
+TEST_F(Edit, RemovedLayersNumberWaitsForItsElements) {
+  useLayer("old");
+  const int l = addLine(0, 0, 1, 0);
+  g.newUndoStep();
+  const int old = g.layerNumber("old");
+  g.deleteElement(g.el(l));
+  g.newUndoStep();
+  g.removeLayer(old);
+  const int fresh = g.getLayer("fresh", true);
+  EXPECT_NE(fresh, old);
+  g.undo(&dc);
+  EXPECT_EQ(g.el(l).Layernumber, g.layerNumber("default"));
+  EXPECT_NE(g.el(l).Layernumber, fresh);
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ TEST_F(DrawWinTest, HistoryOrderAndEmptyPop) {
   EXPECT_EQ(cad->PopTool(), -1);
   // Deleting and the other selection-bound edits are not remembered.
   cad->ResetTools();
+  // Change layer asks for the layer: the dialog closes without a person (cancelled).
+  u.port.scripted = true;
   for (int id : {200, 212, 215, -1}) cad->SelectTool(id);
   EXPECT_EQ(cad->toolHistory[static_cast<std::size_t>(cad->historyTop)], -1);
 }
