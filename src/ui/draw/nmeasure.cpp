@@ -33,12 +33,27 @@ void footOn(const NElement& e, float px, float py, float& x, float& y) { e.footP
 NMeasure::NMeasure(NDrawWin& win) : NActionBase(win, 250, 270) {}
 
 char NMeasure::Action(int event) {
+  if (toolId < Distance || toolId > Angle) return NAns::None;
+  if (event == NEv::Select) lastText_.clear();
+  wrote_ = false;
+  char answer = NAns::Handled;
   switch (toolId) {
-    case Distance: return distanceTool(event);
-    case ElementPoint: return elementTool(event);
-    case Angle: return angleTool(event);
-    default: return NAns::None;
+    case Distance: answer = distanceTool(event); break;
+    case ElementPoint: answer = elementTool(event); break;
+    default: answer = angleTool(event); break;
   }
+  // A move that measured nothing shows the last values again (parallel lines, the mouse away
+  // from every line), rather than the window's cursor position.
+  if (event == NEv::MouseMove && !wrote_ && !lastText_.empty() && toolId != 0)
+    win_.host().setMainText(lastText_);
+  if (toolId == 0) lastText_.clear();
+  return answer;
+}
+
+void NMeasure::writeStatus(const std::string& text) {
+  lastText_ = text;
+  wrote_ = true;
+  win_.host().setMainText(text);
 }
 
 void NMeasure::forgetPreviews() {
@@ -115,13 +130,13 @@ void NMeasure::statusPoint(float x, float y, bool withLine) {
   else
     std::snprintf(buf, sizeof buf, "X:%.6f Y:%.6f", static_cast<double>(shownX),
                   static_cast<double>(shownY));
-  win_.host().setMainText(buf);
+  writeStatus(buf);
 }
 
 void NMeasure::statusAngle(float a) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "A:%.6f", static_cast<double>(a));
-  win_.host().setMainText(buf);
+  writeStatus(buf);
 }
 
 void NMeasure::moveZero() {

@@ -4,6 +4,8 @@
 // (not-xor); the drawing never changes and no undo step is made. Only the zero point follows
 // the clicked points, as with the drawing tools.
 #pragma once
+#include <string>
+
 #include "draw/nactionbase.h"
 #include "store/nelement.h"
 
@@ -37,6 +39,7 @@ class NMeasure : public NActionBase {
   // direction and length of the rubber line as its second row when withLine is set.
   void statusPoint(float x, float y, bool withLine);
   void statusAngle(float a);
+  void writeStatus(const std::string& text);
   void moveZero();
   void rubber(float xa, float ya, float xb, float yb);
   void eraseRubber();
@@ -48,4 +51,6 @@ class NMeasure : public NActionBase {
   NElement preview_, shown_;
   bool arcShown_ = false;
   float curX_ = 0, curY_ = 0;  // the last snapped point (P2)
+  std::string lastText_;       // the status text written last
+  bool wrote_ = false;         // the event being handled wrote the status
 };
