@@ -129,7 +129,7 @@ void NDlgFont::build() {
   labels.push_back(new NStatic(this, -1, ui_.msg(173), 208, 45, 60, 17, 0));
   editor_ = new QPlainTextEdit(this);
   editor_->setObjectName(QString::number(IdEditor));
-  editor_->setGeometry(208, 64, 271, 154);
+  editor_->setGeometry(208, 64, Width - 16 - 208, 154);
   editor_->setFont(ui_.styles.font(NStyles::Small));
   // Tab moves on to the next control; it is never put into the text.
   editor_->setTabChangesFocus(true);

@@ -14,7 +14,9 @@ class QListWidget;
 
 class NDlgFont : public NDlgWin {
  public:
-  static constexpr int Width = 495, Height = 305;
+  // Wider and taller than the classic 495 x 305: the buttons' captions and the font list of
+  // the desktop's fonts need the room (the editor takes the extra width).
+  static constexpr int Width = 560, Height = 322;
   // Control ids.
   enum : int {
     IdHeight = 1150, IdCharSpacing, IdBlank, IdLineSpacing, IdAngle, IdRadius,
