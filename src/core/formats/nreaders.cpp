@@ -171,6 +171,7 @@ bool readGer(const std::string& path, NGraphic& g, NReadJob& job) {
 
 bool readTxt(const std::string& path, NGraphic& g, NReadJob& job) {
   NTxt r(job.env);
+  r.useSettings(job.text);
   if (readPlain(r, path, g, job, "text")) return true;
   if (r.cancelled()) job.error = kReadCancelled;
   return false;

@@ -15,12 +15,17 @@ class NNcOrder;
 enum class NDrawingKind { Dxf, Plt, Ger, Txt, Nc, Unknown };
 
 // What a reader is handed besides the file and the store.
+struct NTextSettings;
+
 struct NReadJob {
   NEnv& env;
   // NC programs are read by this NC object (the workstation's own); by a fresh one when null.
   NNcOrder* nc = nullptr;
   // Filled by the reader when given: what was read and what was passed over.
   NImportReport* report = nullptr;
+  // The text settings a text file starts the dialog with and keeps the choice in (the
+  // workstation's own, kept for the program's life); a fresh set when null.
+  NTextSettings* text = nullptr;
   // Why the read failed.
   std::string error;
 };

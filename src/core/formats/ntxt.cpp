@@ -30,16 +30,26 @@ std::string unifyLineEnds(std::string_view s, std::string_view eol) {
 
 }  // namespace
 
-std::string txtDialogText(std::string_view bytes) {
+std::string txtDialogText(std::string_view bytes, int* unshowable) {
   bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
   std::string latin1;
+  int lost = 0;
   if (isMultibyteUtf8(bytes)) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     latin1 = utf8ToLatin1(bytes);
+    // Well-formed UTF-8: every '?' that was not in the bytes stands for a character outside
+    // Latin-1.
+    lost = static_cast<int>(std::count(latin1.begin(), latin1.end(), '?') -
+                            std::count(bytes.begin(), bytes.end(), '?'));
   } else {
     latin1.assign(bytes);
   }
+  if (unshowable) *unshowable = lost;
   return unifyLineEnds(latin1, "\r\n");
+}
+
+std::string txtEditorFileBytes(std::string_view latin1) {
+  return latin1ToUtf8(unifyLineEnds(latin1, "\n"));
 }
 
 std::string txtFileText(std::string_view latin1) {
@@ -77,18 +87,29 @@ int NTxt::CountElements() {
 void NTxt::CreateElements() {
   NGraphic& g = *graphic;
   g.resetLayers();
+  NTextSettings& settings = current();
   NTextSettings asked = settings;
-  asked.text = hasBuffer() ? txtDialogText(std::string_view(data(), length())) : std::string();
+  int unshowable = 0;
+  asked.text = hasBuffer() ? txtDialogText(std::string_view(data(), length()), &unshowable)
+                           : std::string();
+  // Said once, before the dialog: the '?' in the editor are no fault of the file.
+  if (unshowable > 0) env().port.hint(env().msg.str(MsgUnshowableCharacters));
   if (env().port.textDialog(174, asked)) {
     std::string text = std::move(asked.text);
     asked.text.clear();
     settings = asked;
-    int layer = g.getLayer("default", false);
-    int slot = g.newElement();
-    if (slot >= 0) {
-      g.el(slot).setText(0, 0, settings.font, text.c_str(), static_cast<int>(text.size()) + 1,
-                         settings.style, settings.height, settings.angle, settings.radius,
-                         settings.charSpacing, settings.blankWidth, settings.lineSpacing, layer);
+    // A text without characters, or without a height above 0 (an empty field gives 32000),
+    // is no element: the drawing stays empty.
+    const bool usable = !text.empty() && settings.height > 0.0f && settings.height < 32000.0f;
+    if (usable) {
+      int layer = g.getLayer("default", false);
+      int slot = g.newElement();
+      if (slot >= 0) {
+        g.el(slot).setText(0, 0, settings.font, text.c_str(), static_cast<int>(text.size()) + 1,
+                           settings.style, settings.height, settings.angle, settings.radius,
+                           settings.charSpacing, settings.blankWidth, settings.lineSpacing,
+                           layer);
+      }
     }
     g.updateLayerList();
   } else {

@@ -25,18 +25,28 @@ class NTxt : public NFileBase {
   bool cancelled() const { return cancelled_; }
 
   // The text settings the dialog starts from; OK writes the user's choice back (the text itself
-  // is not kept here).
+  // is not kept here). useSettings makes the reader start from and keep a set that outlives it
+  // (the workstation keeps one for the program's life).
   NTextSettings settings;
+  void useSettings(NTextSettings* kept) { kept_ = kept; }
 
  private:
   bool readLoaded(NGraphic& g);
+  NTextSettings& current() { return kept_ ? *kept_ : settings; }
   bool cancelled_ = false;
+  NTextSettings* kept_ = nullptr;
 };
 
 // The dialog's text for file bytes: cut at the first NUL; well-formed UTF-8 with multi-byte
 // characters (and a leading byte-order mark dropped) becomes Latin-1, anything else is taken as
-// Latin-1 already; line ends LF, CR LF and CR all become CR LF.
-std::string txtDialogText(std::string_view bytes);
+// Latin-1 already; line ends LF, CR LF and CR all become CR LF. *unshowable, when given, receives
+// the number of characters that became '?' (outside Latin-1, which the stroke fonts cannot show).
+std::string txtDialogText(std::string_view bytes, int* unshowable = nullptr);
+// The bytes of a file saved from the text dialog's editor: its lines (separated by LF, CR LF or
+// CR) joined by LF, Latin-1 turned into UTF-8; nothing is added at the end.
+std::string txtEditorFileBytes(std::string_view latin1);
+// Hint-line message: characters the stroke fonts cannot show became '?'.
+constexpr int MsgUnshowableCharacters = 359;
 // The bytes written for one text: its lines (separated by LF, CR LF or CR) each ended by LF,
 // then one LF more; Latin-1 turned into UTF-8.
 std::string txtFileText(std::string_view latin1);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTextStream>
+#include <QValidator>
 
 #include "dialogs/nnumbers.h"
 #include "qtport/nuienv.h"
@@ -18,6 +19,45 @@ NInp::NInp(NControlOwner* owner, QWidget* parent, int id_, const QString& text, 
   // The owner draws the sunken frame of a framed field.
   if (flags & NLay::Framed) setFrame(false);
   setMouseTracking(true);
+}
+
+namespace {
+// Whether c belongs to the set: single characters and ranges a-b; a '-' first or last is itself.
+bool inCharSet(const QString& set, QChar c) {
+  for (qsizetype i = 0; i < set.size(); ++i) {
+    if (i + 2 < set.size() && set[i + 1] == QLatin1Char('-')) {
+      if (c >= set[i] && c <= set[i + 2]) return true;
+      i += 2;
+      continue;
+    }
+    if (c == set[i]) return true;
+  }
+  return false;
+}
+
+// Refuses an edit that would bring in a character outside the field's set.
+class NCharValidator : public QValidator {
+ public:
+  NCharValidator(const NInp* field, QObject* parent) : QValidator(parent), field_(field) {}
+  State validate(QString& input, int&) const override {
+    return field_->filterTakes(input) ? Acceptable : Invalid;
+  }
+
+ private:
+  const NInp* field_;
+};
+}  // namespace
+
+void NInp::setCharFilter(const QString& set) {
+  filter_ = set;
+  if (!validator()) setValidator(new NCharValidator(this, this));
+}
+
+bool NInp::filterTakes(const QString& text) const {
+  if (filter_.isEmpty()) return true;
+  for (QChar c : text)
+    if (!inCharSet(filter_, c)) return false;
+  return true;
 }
 
 double NInp::value() const { return fieldValue(text()); }

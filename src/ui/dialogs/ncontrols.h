@@ -66,6 +66,12 @@ class NInp : public QLineEdit, public NLayout {
   void setValue(double v);
   void clearField() { clear(); }
   void selectAllText() { selectAll(); }
+  // Only characters of the set are taken when typed or pasted: single characters and ranges
+  // ("0-9.", "0-9.-" with the minus last). Text set by the program is not filtered. An empty
+  // set takes every character.
+  void setCharFilter(const QString& set);
+  // Whether the filter takes every character of text.
+  bool filterTakes(const QString& text) const;
 
  protected:
   bool event(QEvent* e) override;
@@ -75,6 +81,7 @@ class NInp : public QLineEdit, public NLayout {
 
  private:
   NControlOwner* owner_;
+  QString filter_;
 };
 
 // Editable drop-down list of values.

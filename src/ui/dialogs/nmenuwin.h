@@ -34,6 +34,8 @@ class NMenuWin : public QWidget, public NControlOwner {
   // The tool column goes back one level and shows a level; the top bar shows a mode. Other
   // panels have neither.
   virtual void Back() {}
+  // Remembers the level shown, for Back (the tool column).
+  virtual void PushLevel() {}
   virtual void ShowLevel(int level, bool relayout) {}
   virtual void ShowMode(int mode, bool relayout) {}
 

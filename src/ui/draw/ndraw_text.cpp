@@ -7,7 +7,7 @@
 #include "store/nmath.h"
 
 namespace {
-constexpr int TextDialogTitle = 174;
+constexpr int TextDialogTitle = 157;
 constexpr int SnapLevelOfColumn = 11;
 
 // The record of the text at (x, y) with the settings.

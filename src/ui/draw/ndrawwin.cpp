@@ -10,6 +10,7 @@
 
 #include "dialogs/nmenuwin.h"
 #include "draw/ndraw.h"
+#include "draw/nmeasure.h"
 #include "draw/npaintbridge.h"
 #include "draw/npanelshost.h"
 #include "draw/nstatewin.h"
@@ -41,7 +42,7 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
   families_[FZoom] = std::make_unique<NZoom>(*this);
   families_[FTag] = std::make_unique<NTag>(*this);
   families_[FEdit] = std::make_unique<NEdit>(*this);
-  families_[FMeasure] = std::make_unique<NPendingFamily>(*this, 250, 270);
+  families_[FMeasure] = std::make_unique<NMeasure>(*this);
   families_[FCam] = std::make_unique<NPendingFamily>(*this, 400, 420);
   setMouseTracking(true);
   // The keys belong to the main window (the tool column's keys, Enter for the input window),

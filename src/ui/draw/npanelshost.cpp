@@ -135,6 +135,14 @@ void NPanelsHost::columnEnableButtons() {
   if (ptr_.toolMenu1) ptr_.toolMenu1->EnableButtons();
 }
 
+void NPanelsHost::columnDisableButtons() {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->DisableButtons();
+}
+
+void NPanelsHost::columnPushLevel() {
+  if (ptr_.toolMenu1) ptr_.toolMenu1->PushLevel();
+}
+
 int NPanelsHost::columnLevel() { return ptr_.toolMenu1 ? ptr_.toolMenu1->level : 0; }
 
 NDrawWin* NPanelsHost::cadWindow() { return ptr_.cadWin; }

@@ -33,6 +33,8 @@ class NPanelsHost final : public NToolHost {
   void columnShowLevel(int level) override;
   void columnResetPressed() override;
   void columnEnableButtons() override;
+  void columnDisableButtons() override;
+  void columnPushLevel() override;
   int columnLevel() override;
   NDrawWin* cadWindow() override;
   NDrawWin* camWindow() override;

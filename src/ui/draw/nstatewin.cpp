@@ -41,6 +41,10 @@ void NStateWin::SetHelp1(int n) {
   if (help1_.setMessage(ui_, n)) changed(help1_, false);
 }
 
+void NStateWin::SetHelp1Text(const QString& text) {
+  if (help1_.setText(text)) changed(help1_, true);
+}
+
 void NStateWin::SetHelp2(int n) {
   if (help2_.setMessage(ui_, n)) changed(help2_, false);
 }

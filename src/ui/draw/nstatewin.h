@@ -14,6 +14,8 @@ class NStateWin : public NMenuWin {
   void SetMainText(const QString& text);
   void SetMainMessage(int n);
   void SetHelp1(int n);
+  // A hint in place of the first help line, until a tool shows its help again.
+  void SetHelp1Text(const QString& text);
   void SetHelp2(int n);
   void SetHelp3(int n);
   void SetSnapText(int n);

@@ -59,6 +59,10 @@ class NToolHost {
   virtual int columnLevel() = 0;
   // The column's buttons usable again after a tool that picks elements disabled them.
   virtual void columnEnableButtons() {}
+  // The column's buttons not usable while a tool picks elements.
+  virtual void columnDisableButtons() {}
+  // The column remembers its level, for columnBack.
+  virtual void columnPushLevel() {}
 
   // ---- the drawing windows
   virtual NDrawWin* cadWindow() = 0;

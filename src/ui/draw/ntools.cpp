@@ -54,9 +54,9 @@ constexpr NToolInfo kTools[] = {
     {159, F::Tag, "tag-layer", 710, 195, 0, A::Nothing, 0, true, true},
     {160, F::Tag, "done", 720, 108, 0, A::Nothing, 0, false, true},
     // measuring (level 9)
-    {250, F::Measure, "measure-distance", 501, 287, 0, A::Snaps, 0, true, false},
-    {251, F::Measure, "measure-element", 502, 288, 0, A::Nothing, 0, true, false},
-    {252, F::Measure, "measure-angle", 503, 289, 0, A::Nothing, 0, true, false},
+    {250, F::Measure, "measure-distance", 501, 287, 0, A::Snaps, 0, true, true},
+    {251, F::Measure, "measure-element", 502, 288, 0, A::Disables, 0, true, true},
+    {252, F::Measure, "measure-angle", 503, 289, 0, A::Disables, 0, true, true},
     // view (level 10)
     {300, F::Zoom, "zoom-all", 102, 16, 'a', A::Nothing, 0, true, true},
     {301, F::Zoom, "zoom-window", 101, 10, 'w', A::Nothing, 0, true, true},

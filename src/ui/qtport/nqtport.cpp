@@ -135,7 +135,12 @@ void NQtPort::statusText(std::string_view text) {
   if (status_) status_->SetMainText(fromUtf8(text));
 }
 
-void NQtPort::hint(std::string_view text) { statusText(text); }
+void NQtPort::hint(std::string_view text) {
+  // The hint line is the first help line: the tool's coordinates in the main line do not
+  // overwrite it.
+  if (status_) status_->SetHelp1Text(fromUtf8(text));
+  if (hintHook) hintHook(text);
+}
 
 std::optional<NDialogAnswer> NQtPort::takeAnswer() {
   if (answers.empty()) return std::nullopt;
@@ -218,6 +223,14 @@ int NQtPort::messageBox(std::string_view text, std::string_view caption, int typ
 }
 
 bool NQtPort::textDialog(int titleMessage, NTextSettings& settings) {
+  if (!textHook && textDialogRunner) {
+    // The dialog answers a script by itself; a person needs the arrow, not the busy cursor.
+    const bool busy = busyDepth_ > 0 && !scripted;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool ok = textDialogRunner(titleMessage, settings);
+    if (busy) QApplication::restoreOverrideCursor();
+    return ok;
+  }
   if (!textHook && scripted) {
     const auto a = takeAnswer();
     if (!a) {

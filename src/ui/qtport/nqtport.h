@@ -44,11 +44,14 @@ class NQtPort final : public NPort {
   void progressSet(int percent) override;
   void progressEnd() override;
   void statusText(std::string_view text) override;
+  // Shown in the status window's first help line.
   void hint(std::string_view text) override;
   int messageBox(std::string_view text, std::string_view caption, int type) override;
-  // A simple stand-in for the text dialog: the text in a multi-line input box, the other
-  // settings unchanged.
+  // The text dialog that textDialogRunner opens; without one (a port without its main window)
+  // a stand-in: the text in a multi-line input box, the other settings unchanged.
   bool textDialog(int titleMessage, NTextSettings& settings) override;
+  // Opens the workstation's text dialog (set by the main window); true for OK.
+  std::function<bool(int titleMessage, NTextSettings& settings)> textDialogRunner;
   bool escapePressed() override;
   // Starts the program and watches it for a while: a desktop opener that ends with a failure
   // (no program for the document) is reported, and every ended child is reaped.
@@ -77,6 +80,8 @@ class NQtPort final : public NPort {
   // Tests answer boxes and the text dialog without showing them.
   std::function<int(std::string_view text, std::string_view caption, int type)> boxHook;
   std::function<bool(int titleMessage, NTextSettings& settings)> textHook;
+  // Tests see every hint.
+  std::function<void(std::string_view text)> hintHook;
 
   // Number of message boxes asked so far (shown or answered by the hook).
   int boxCount() const { return boxCount_; }

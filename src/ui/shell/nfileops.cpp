@@ -102,7 +102,7 @@ void NFileOps::openFile(const char* name, bool toCad) {
   std::string error = "unknown file type";
   NImportReport report;
   const bool ok = kind != NDrawingKind::Unknown && ptr_.nc &&
-                  readDrawingFile(env, name, g, *ptr_.nc, &error, &report);
+                  readDrawingFile(env, name, g, *ptr_.nc, &error, &report, &textFileSettings);
   if (!ok) {
     env.ini.logText(error);
     g.restoreDrawing(std::move(previous));

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "port/nport.h"
+
 struct NPointers;
 class NRecentFiles;
 class NGraphic;
@@ -46,6 +48,9 @@ class NFileOps {
   // Tests answer the file dialogs: the chosen path, empty for Cancel.
   std::function<QString()> openDialogHook;
   std::function<QString()> saveDialogHook;
+
+  // The text dialog's settings for text files, kept from one file to the next.
+  NTextSettings textFileSettings;
 
  private:
   QString scriptedFileDialog();

@@ -13,8 +13,8 @@ std::string extensionUpper(const std::string& path) {
 }
 
 bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& nc,
-                     std::string* error, NImportReport* report) {
-  NReadJob job{env, &nc, report};
+                     std::string* error, NImportReport* report, NTextSettings* text) {
+  NReadJob job{env, &nc, report, text};
   bool ok = readDrawing(path, g, job);
   if (!ok && error) *error = job.error;
   return ok;

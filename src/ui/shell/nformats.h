@@ -16,8 +16,10 @@ class NNcOrder;
 std::string extensionUpper(const std::string& path);
 // Reads the file into the store, replacing its contents; false (with the reason in *error when
 // given) on failure. The report, when given, tells what was read and what was skipped.
+// Text files start the text dialog from *text and keep the choice there, when given.
 bool readDrawingFile(NEnv& env, const std::string& path, NGraphic& g, NNcOrder& nc,
-                     std::string* error, NImportReport* report = nullptr);
+                     std::string* error, NImportReport* report = nullptr,
+                     NTextSettings* text = nullptr);
 // Writes the store in the format the extension chooses (DXF or text); false (with the reason in
 // *error when given) on failure or an extension that no writer takes.
 bool writeDrawingFile(NEnv& env, const std::string& path, NGraphic& g, std::string* error = nullptr);

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "dialogs/ndlgfont.h"
 #include "dialogs/ndlgoptions.h"
 #include "dialogs/nnumbers.h"
 #include "shell/nsettingsection.h"
@@ -40,6 +41,10 @@ NMainWin::NMainWin(NUiEnv& ui, const Options& options)
   setWindowIcon(ui.icons.icon(1));
   setAcceptDrops(true);
   ui.port.setDialogParent(this);
+  ui.port.textDialogRunner = [this](int title, NTextSettings& settings) {
+    NDlgFont dlg(ui_, this, title);
+    return dlg.run(settings) == NDlgWin::ResultOk;
+  };
   recent_.load(ui.env.ini.settingsPath());
 
   if (options.splash) {
@@ -95,6 +100,7 @@ NMainWin::~NMainWin() {
   client_ = nullptr;
   closeSplash();
   ui_.port.setDialogParent(nullptr);
+  ui_.port.textDialogRunner = nullptr;
 }
 
 void NMainWin::command(const std::function<void()>& run) {

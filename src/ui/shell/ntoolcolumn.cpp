@@ -150,6 +150,9 @@ void NMenu1::act(const NLevelButton& lb, int n) {
   cad->SelectTool(t->id);
   // The view tools that draw act in the CAM window too.
   if ((t->id == 301 || t->id == 303) && ptr_.camWin) ptr_.camWin->SelectTool(t->id);
+  // A tool that ended at once (the text tool whose dialog was cancelled) leaves the column
+  // as it is: no snap modes without a tool that takes points.
+  if (cad->currentTool != t->id || !cad->toolRunning()) return;
   if (t->after == NAfter::Snaps) {
     PushLevel();
     ShowLevel(SnapLevel, true);

@@ -18,7 +18,7 @@ class NMenu1 : public NMenuWin {
   void ShowLevel(int level, bool relayout) override;
   // Presses button index of level (-1: the level shown), as a click does.
   void PressButton(int index, int level = -1);
-  void PushLevel();
+  void PushLevel() override;
   void Back() override;
   // A typed character: every button of every level that has this key is pressed, then the
   // extra buttons (undo, redo). True when something took the key.

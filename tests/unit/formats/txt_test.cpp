@@ -88,10 +88,86 @@ TEST(TxtRead, DialogTextFromTheFileBytes) {
     ASSERT_TRUE(w.read(c.bytes));
     ASSERT_EQ(w.port.shown.size(), 1u);
     EXPECT_EQ(w.port.shown[0].text, c.want);
-    ASSERT_EQ(w.g.elCount, 1);
+    // A text without characters is no element.
+    ASSERT_EQ(w.g.elCount, c.want.empty() ? 0 : 1);
+    if (c.want.empty()) continue;
     EXPECT_EQ(std::string(w.g.el(0).textPtr()), c.want);
     EXPECT_EQ(w.g.el(0).len, static_cast<int>(c.want.size()) + 1);
   }
+}
+
+TEST(TxtRead, UnshowableCharactersAreHintedOnce) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::size_t hints;
+  } cases[] = {
+      {"euro_and_emoji", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80?", 1},
+      {"question_marks_only", "what? why?", 0},
+      {"latin1_umlauts", "Gr\xC3\xBC\xC3\x9F" "e", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxtWorld w;
+    ASSERT_TRUE(w.read(c.bytes));
+    EXPECT_EQ(w.port.hints.size(), c.hints);
+    ASSERT_EQ(w.g.elCount, 1);  // the text is kept, '?' in place of what cannot be shown
+  }
+  int lost = -1;
+  EXPECT_EQ(txtDialogText("\xE2\x82\xAC 5 \xF0\x9F\x98\x80?", &lost), "? 5 ??");
+  EXPECT_EQ(lost, 2);
+}
+
+TEST(TxtRead, NoHeightOrNoCharactersMakeNoElement) {
+  struct {
+    const char* name;
+    float height;
+    std::string text;
+    int elements;
+  } cases[] = {
+      {"usable", 5.0f, "A", 1},
+      {"empty_height_field", 32000.0f, "A", 0},
+      {"zero_height", 0.0f, "A", 0},
+      {"negative_height", -3.0f, "A", 0},
+      {"no_characters", 5.0f, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxtWorld w;
+    w.port.textDialogReplace = true;
+    w.port.textDialogResult.height = c.height;
+    w.port.textDialogResult.text = c.text;
+    ASSERT_TRUE(w.read("file text"));
+    EXPECT_EQ(w.g.elCount, c.elements);
+    EXPECT_TRUE(storeUsable(w.g));
+  }
+}
+
+TEST(TxtRead, KeptSettingsOutliveTheReader) {
+  DialogPort port;
+  TestHome home;
+  NEnv env{port, home.path()};
+  NGraphic g{env};
+  NTextSettings kept;
+  {
+    NTxt first(env);
+    first.useSettings(&kept);
+    port.textDialogReplace = true;
+    port.textDialogResult.height = 3;
+    port.textDialogResult.font = 1;
+    port.textDialogResult.text = "one";
+    ASSERT_TRUE(first.ReadBytes("one", g));
+  }
+  EXPECT_FLOAT_EQ(kept.height, 3);
+  EXPECT_TRUE(kept.text.empty());
+  port.textDialogReplace = false;
+  NTxt second(env);
+  second.useSettings(&kept);
+  ASSERT_TRUE(second.ReadBytes("two", g));
+  ASSERT_EQ(port.shown.size(), 2u);
+  EXPECT_FLOAT_EQ(port.shown[1].height, 3);
+  EXPECT_EQ(port.shown[1].font, 1);
+  EXPECT_FLOAT_EQ(g.el(0).y2, 3);
 }
 
 TEST(TxtRead, DialogChoiceIsKeptForTheNextFile) {
@@ -149,13 +225,15 @@ TEST(TxtRead, CancelIsNoDrawingAndKeepsTheSettings) {
   EXPECT_TRUE(storeUsable(w.g));
 }
 
-TEST(TxtRead, EmptyFileOkMakesAnEmptyText) {
+TEST(TxtRead, EmptyFileOkMakesNoElement) {
   TxtWorld w;
   w.home.write("empty.txt", "");
   ASSERT_TRUE(w.txt.ReadFile(w.home.file("empty.txt"), w.g));
-  ASSERT_EQ(w.g.elCount, 1);
-  EXPECT_EQ(w.g.el(0).len, 1);
-  EXPECT_STREQ(w.g.el(0).textPtr(), "");
+  ASSERT_EQ(w.port.shown.size(), 1u);
+  EXPECT_EQ(w.port.shown[0].text, "");
+  // An empty text would be an invisible element nobody can pick: the drawing stays empty.
+  EXPECT_EQ(w.g.elCount, 0);
+  EXPECT_TRUE(storeUsable(w.g));
 }
 
 TEST(TxtRead, FilesThatCannotBeReadGiveFalseAndAnEmptyStore) {

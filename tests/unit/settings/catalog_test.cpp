@@ -73,6 +73,8 @@ const std::set<int> kUsed = {
     // text dialog
     157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 173, 174,
     177, 178, 179, 180, 181, 182, 183, 184, 185, 253,
+    // text dialog: characters turned into '?', the editor's search
+    359, 360, 361,
     // the workstation beyond the tool menus: menus, layer name field, help not opened,
     // number refused, untitled drawing
     385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397,

@@ -1,11 +1,13 @@
-// The drawing tools' previews: drawn not-xor over the picture, then taken off again, they leave
-// the picture exactly as it was, pixel for pixel, for every tool that draws one.
+// The previews of the drawing and measuring tools: drawn not-xor over the picture, then taken
+// off again, they leave the picture exactly as it was, pixel for pixel, for every tool that
+// draws one.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "draw/ndraw.h"
 #include "draw/ndrawwin.h"
+#include "draw/nmeasure.h"
 #include "draw/nstatewin.h"
 #include "shell/npointers.h"
 #include "uitest.h"
@@ -104,6 +106,11 @@ const PreviewCase kCases[] = {
     {"Bisector", NDraw::Bisector, {{60, 10.5f}}, {11, 40}},
     {"TangentFromPoint", NDraw::TangentPoint, {{50, 90}}, {60.5f, 30}},
     {"TangentTwoCircles", NDraw::TangentCircles, {{50, 40.5f}}, {80, 35.5f}},
+    // The measuring tools' rubber line and angle arc.
+    {"MeasureDistance", NMeasure::Distance, {{20, 20}}, {60, 40}},
+    {"MeasureElement", NMeasure::ElementPoint, {{60, 10}}, {60, 40}},
+    {"MeasureElementCircle", NMeasure::ElementPoint, {{80, 35}}, {95, 50}},
+    {"MeasureAngle", NMeasure::Angle, {{60, 10}}, {110, 40}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, DrawPreviewTest, ::testing::ValuesIn(kCases),

@@ -64,8 +64,11 @@ TEST_F(PanelsTest, ProgressThroughThePort) {
   EXPECT_GT(status->progressBar().filledTo(), status->progressBar().rect().left() + 2);
   u.env.endProgress();
   EXPECT_FALSE(status->progressBar().active());
+  // Hints take the first help line, which a tool's coordinates in the main line leave alone.
+  status->SetMainText(QStringLiteral("X:1.000 Y:2.000"));
   u.env.msg.hintText("Pick a point");
-  EXPECT_EQ(status->mainLine().text(), QStringLiteral("Pick a point"));
+  EXPECT_EQ(status->help(1).text(), QStringLiteral("Pick a point"));
+  EXPECT_EQ(status->mainLine().text(), QStringLiteral("X:1.000 Y:2.000"));
   u.port.setStatusWindow(nullptr);
 }
 

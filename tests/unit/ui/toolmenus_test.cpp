@@ -196,6 +196,24 @@ TEST_F(ToolMenus, BackWalksTheStackAndEndsOnTheMainLevel) {
   EXPECT_EQ(column->level, 0) << "Back with an empty stack shows the main level";
 }
 
+TEST_F(ToolMenus, TheTextToolShowsTheSnapModesOnlyAfterItsDialogsOk) {
+  // Cancelled: no tool runs, and the column stays on the main level.
+  u.port.textHook = [](int, NTextSettings&) { return false; };
+  column->Reset();
+  column->PressButton(indexOf(0, 80));
+  EXPECT_FALSE(cad->toolRunning());
+  EXPECT_EQ(column->level, 0);
+  // OK: the text follows the mouse, and the snap modes are offered for placing it.
+  u.port.textHook = [](int, NTextSettings& s) {
+    s.text = "A";
+    return true;
+  };
+  column->Reset();
+  column->PressButton(indexOf(0, 80));
+  EXPECT_TRUE(cad->toolRunning());
+  EXPECT_EQ(column->level, 11);
+}
+
 TEST_F(ToolMenus, DisplayBarBoxesFlipThePaintersBits) {
   auto* bar = static_cast<NMenu4*>(win.pointers().toolMenu4Cad);
   const NMenu4::Box boxes[] = {NMenu4::OpenContours, NMenu4::RapidMoves, NMenu4::Markers};
