@@ -13,7 +13,7 @@ std::string NcRunResult::error() const {
   }
 }
 
-NcRunResult RunCam(NNcOrder& nc, const NGraphic& cad, NGraphic& cam, const std::string& output,
+NcRunResult RunCam(NNcOrder& nc, NGraphic& cad, NGraphic& cam, const std::string& output,
                    const NcRunOptions& options) {
   NEnv& env = nc.env();
   NcRunResult r;
@@ -52,8 +52,16 @@ NcRunResult RunCam(NNcOrder& nc, const NGraphic& cad, NGraphic& cam, const std::
   r.status = NcRunResult::Written;
   r.time = EstimateRunTime(nc);
   if (options.verify) {
+    // The check reads the program into a store made on the port, which empties the layer
+    // window: the drawing's layers and the name of the current layer come back after it.
+    NLayerList* list = cad.layerList();
+    const std::string current = list ? list->nameField() : std::string();
     r.check = VerifyProgram(nc, output);
     r.verified = true;
+    if (list) {
+      cad.updateLayerList();
+      list->setNameField(current);
+    }
   }
   return r;
 }

@@ -44,5 +44,7 @@ struct NcRunOptions {
 // whole program was written) and estimates its run time; with options.verify the written
 // program is read back and checked. Escape during the sort, confirmed by the user, ends the run
 // as Cancelled without a further message. nc's options and parameters must be set.
-NcRunResult RunCam(NNcOrder& nc, const NGraphic& cad, NGraphic& cam, const std::string& output,
+// cad is changed in one way only: its layer list (the layer window) is rebuilt after the check,
+// whose read-back store empties the list the port has when it is made.
+NcRunResult RunCam(NNcOrder& nc, NGraphic& cad, NGraphic& cam, const std::string& output,
                    const NcRunOptions& options = {});

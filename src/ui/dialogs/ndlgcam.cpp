@@ -85,9 +85,12 @@ void NDlgCam::build() {
   pointing = check(IdPointing, 232, xo + 4, 259, ColumnWidth - 10);
   const int pointingLabels[4] = {233, 234, 235, 238};
   for (int k = 0; k < 4; ++k) {
-    const int x = xo + 4 + (k % 2) * 90, y = 280 + (k / 2) * 21;
-    labels.push_back(new NStatic(this, -1, ui_.msg(pointingLabels[k]), x, y + 2, 48, 17, 0));
-    pointingFields[k] = new NInp(this, this, IdPointingField + k, QString(), x + 48, y, 38, 17,
+    // Two pairs a row; the right-hand labels are the longer ones.
+    const int labelWidth = k % 2 == 0 ? 40 : 62;
+    const int x = xo + 4 + (k % 2) * 82, y = 280 + (k / 2) * 21;
+    labels.push_back(new NStatic(this, -1, ui_.msg(pointingLabels[k]), x, y + 2, labelWidth, 17, 0));
+    pointingFields[k] = new NInp(this, this, IdPointingField + k, QString(), x + labelWidth, y,
+                                 k % 2 == 0 ? 36 : 34, 17,
                                  NLay::Shown | NLay::Framed | NLay::Enabled, 15);
     fields.push_back(pointingFields[k]);
   }

@@ -16,6 +16,7 @@
 #include "nc/nncorder.h"
 #include "shell/nclientwin.h"
 #include "shell/nfileops.h"
+#include "shell/nlayerwin.h"
 #include "shell/nmainwin.h"
 #include "uitest.h"
 
@@ -126,7 +127,9 @@ TEST_F(CamDialogTest, LayerRowRules) {
     for (const Step& s : c.steps) {
       if (*s.select) {
         ASSERT_TRUE(dlg.chooseLayer(QString::fromLatin1(s.select)));
-        if (std::string(s.select) == all) EXPECT_EQ(dlg.layerParams[0]->currentText(), QString());
+        if (std::string(s.select) == all) {
+          EXPECT_EQ(dlg.layerParams[0]->currentText(), QString());
+        }
       }
       if (s.type) dlg.layerParams[0]->setEditText(QString::fromLatin1(*s.type));
     }
@@ -345,8 +348,16 @@ TEST_F(CamToolTest, AManualRunKeepsItsPathUntilAnAutomaticRun) {
   // After an automatic run the manual tools have nothing to act on.
   u.port.answers.push_back({true, {"generator=grbl"}});
   saveAnswer = QString::fromStdString(automatic);
+  p->layerWin->setNameField("Cut");
+  const int layersBefore = p->layerWin->list()->count();
+  const std::string nameBefore = p->layerWin->nameField();
+  ASSERT_GT(layersBefore, 0);
   p->cadWin->SelectTool(NCam::AutoRun);
   ASSERT_FALSE(u.home.read("auto.nc").empty());
+  // The check of the written program reads it into a store of its own: the layer window still
+  // lists the drawing's layers.
+  EXPECT_EQ(p->layerWin->list()->count(), layersBefore);
+  EXPECT_EQ(p->layerWin->nameField(), nameBefore);
   // The program read back into the CAM window, shown at the CAD window's view.
   EXPECT_TRUE(p->camShown);
   EXPECT_EQ(p->camWin->store().fileName, automatic);
