@@ -86,11 +86,11 @@ void NDlgCam::build() {
   const int pointingLabels[4] = {233, 234, 235, 238};
   for (int k = 0; k < 4; ++k) {
     // Two pairs a row; the right-hand labels are the longer ones.
-    const int labelWidth = k % 2 == 0 ? 40 : 62;
-    const int x = xo + 4 + (k % 2) * 82, y = 280 + (k / 2) * 21;
+    const int labelWidth = k % 2 == 0 ? 38 : 74;
+    const int x = xo + 4 + (k % 2) * 74, y = 280 + (k / 2) * 21;
     labels.push_back(new NStatic(this, -1, ui_.msg(pointingLabels[k]), x, y + 2, labelWidth, 17, 0));
     pointingFields[k] = new NInp(this, this, IdPointingField + k, QString(), x + labelWidth, y,
-                                 k % 2 == 0 ? 36 : 34, 17,
+                                 k % 2 == 0 ? 32 : 30, 17,
                                  NLay::Shown | NLay::Framed | NLay::Enabled, 15);
     fields.push_back(pointingFields[k]);
   }
