@@ -175,6 +175,7 @@ class DxfReader {
   // ---- texts (ndxf_text.cpp)
   void readText(bool attribute);
   void readMText();
+  std::vector<std::string> wrapLines(const std::vector<std::string>& lines, float height, double width);
 
   // ---- block references (ndxf_blocks.cpp)
   void readInsert();

@@ -222,6 +222,14 @@ TEST(DxfBlocks, Texts) {
                  "0", "EOF"}),
        {"TEXT 0,5 h3 'first' @default", "TEXT 0,0 h3 '\xD8"
                                         "5' @default"}},
+      // A paragraph wider than the reference width (41) breaks at blanks, never inside a word;
+      // one narrower keeps its line.
+      {"mtext_wraps_at_its_width",
+       dxfLines({"0", "MTEXT", "10", "0", "20", "0", "40", "3", "41", "1", "71", "1", "1", "aaa bbbbbb cc",
+                 "0", "MTEXT", "10", "0", "20", "-50", "40", "3", "41", "1000", "71", "1", "1", "aaa bbbbbb cc", "0",
+                 "EOF"}),
+       {"TEXT 0,-3 h3 'aaa' @default", "TEXT 0,-8 h3 'bbbbbb' @default", "TEXT 0,-13 h3 'cc' @default",
+        "TEXT 0,-53 h3 'aaa bbbbbb cc' @default"}},
       {"mtext_top_centre_turned",
        dxfLines({"0", "MTEXT", "10", "10", "20", "10", "40", "2", "71", "2", "11", "0", "21", "1", "1", "up", "0",
                  "EOF"}),
