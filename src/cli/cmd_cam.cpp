@@ -13,6 +13,7 @@
 #include "formats/nreaders.h"
 #include "nc/nccut.h"
 #include "nc/ncgeninfo.h"
+#include "nc/ncrun.h"
 #include "nc/ncsort.h"
 #include "nc/ncverify.h"
 #include "nc/nncorder.h"
@@ -169,26 +170,27 @@ int cmdCam(CliContext& ctx) {
 
   if (std::string why = applyCutOptions(a.cuts, cad, nc); !why.empty()) return usageError("cam", why);
 
-  if (!nc.LoadMachineGenerator()) return ExitFail;
-  if (!SortGraphic(nc, cad, cam)) return fail("Can't sort file\n" + a.output + "!");
-  NcCutReport report;
-  if (!PrepareCuts(nc, cam, report)) return fail("Can't sort file\n" + a.output + "!");
-  for (std::size_t k = 0; k < report.warnings.size() && k < ShownWarnings; ++k)
-    std::fprintf(stderr, "millvane-cli cam: %s\n", report.warnings[k].c_str());
-  if (report.warnings.size() > ShownWarnings)
-    std::fprintf(stderr, "millvane-cli cam: ... and %zu more (see the log)\n",
-                 report.warnings.size() - ShownWarnings);
-  nc.recordPath = true;
-  if (!nc.WriteNcFile(a.output, cam)) return fail("Can't write file\n" + a.output + "!");
-  std::printf("%s\n", ncRunTimeText(EstimateRunTime(nc), nc.rapidRate).c_str());
+  NcRunOptions options;
+  options.verify = a.verify != 0;
+  options.afterCuts = [](const NcCutReport& report) {
+    for (std::size_t k = 0; k < report.warnings.size() && k < ShownWarnings; ++k)
+      std::fprintf(stderr, "millvane-cli cam: %s\n", report.warnings[k].c_str());
+    if (report.warnings.size() > ShownWarnings)
+      std::fprintf(stderr, "millvane-cli cam: ... and %zu more (see the log)\n",
+                   report.warnings.size() - ShownWarnings);
+  };
+  const NcRunResult run = RunCam(nc, cad, cam, a.output, options);
+  if (run.status == NcRunResult::GeneratorFailed) return ExitFail;
+  if (run.status == NcRunResult::Cancelled) return fail("Can't sort file\n" + a.output + "!");
+  if (!run.written()) return fail(run.error());
+  std::printf("%s\n", ncRunTimeText(run.time, nc.rapidRate).c_str());
   std::fflush(stdout);
-  if (a.verify == 0) return ExitOk;
-  NcVerifyResult check = VerifyProgram(nc, a.output);
-  if (!check.ok) {
+  if (!run.verified) return ExitOk;
+  if (!run.check.ok) {
     std::fprintf(stderr, "millvane-cli cam: %s does not do what was meant: %s\n", a.output.c_str(),
-                 check.difference.c_str());
+                 run.check.difference.c_str());
     return ExitMismatch;
   }
-  std::printf("read back: %d cuts as meant\n", check.cuts);
+  std::printf("read back: %d cuts as meant\n", run.check.cuts);
   return ExitOk;
 }

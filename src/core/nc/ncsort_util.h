@@ -54,7 +54,9 @@ constexpr long long EscapeEvery = 1024;
 // The Escape check: true when the user pressed Escape and confirms cancelling.
 inline bool cancelled(NEnv& env) {
   if (!env.port.escapePressed()) return false;
-  return env.msg.box(286, 276, NBox::YesNo | NBox::IconQuestion) == NBox::AnsYes;
+  if (env.msg.box(286, 276, NBox::YesNo | NBox::IconQuestion) != NBox::AnsYes) return false;
+  env.userCancelled = true;
+  return true;
 }
 
 // Reverses the order of the elements first..last and each element itself.

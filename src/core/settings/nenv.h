@@ -29,6 +29,10 @@ class NEnv {
   // The "Memory error" box of failed allocations.
   void memoryError();
 
+  // Set when the user confirmed the cancel of a long operation (Escape, then Yes); the caller
+  // that started the operation clears it first and reads it when the operation returns false.
+  bool userCancelled = false;
+
  private:
   std::string programFolder_;
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "dialogs/nmenuwin.h"
+#include "draw/ncam.h"
 #include "draw/ndraw.h"
 #include "draw/nmeasure.h"
 #include "draw/npaintbridge.h"
@@ -43,7 +44,7 @@ NDrawWin::NDrawWin(NPointers& pointers, QWidget* parent, int kind_)
   families_[FTag] = std::make_unique<NTag>(*this);
   families_[FEdit] = std::make_unique<NEdit>(*this);
   families_[FMeasure] = std::make_unique<NMeasure>(*this);
-  families_[FCam] = std::make_unique<NPendingFamily>(*this, 400, 420);
+  families_[FCam] = std::make_unique<NCam>(*this);
   setMouseTracking(true);
   // The keys belong to the main window (the tool column's keys, Enter for the input window),
   // whatever button was clicked in the drawing.

@@ -232,6 +232,26 @@ void NFileOps::cmFileSaveAs(QWidget* parent) {
   if (written && written->kind != NDrawingKind::Txt) openFile(file, true);
 }
 
+QString NFileOps::askOpenPath(QWidget* parent, const QString& folder, const QStringList& filters) {
+  if (openDialogHook) return openDialogHook();
+  if (ptr_.ui.port.scripted) return scriptedFileDialog();
+  return QFileDialog::getOpenFileName(parent, QString(), folder, filters.join(QStringLiteral(";;")));
+}
+
+QString NFileOps::askSavePath(QWidget* parent, const QString& folder, const QStringList& filters,
+                              const QString& proposed, const QString& suffix) {
+  if (saveDialogHook) return saveDialogHook();
+  if (ptr_.ui.port.scripted) return scriptedFileDialog();
+  QFileDialog dlg(parent);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setDirectory(folder);
+  dlg.setNameFilters(filters);
+  dlg.setDefaultSuffix(suffix);
+  if (!proposed.isEmpty()) dlg.selectFile(proposed);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return dlg.selectedFiles().first();
+}
+
 void NFileOps::checkStore(NGraphic& g, bool cad) {
   if (g.fileUnchanged() || !g.watchFile) return;
   NEnv& env = ptr_.ui.env;

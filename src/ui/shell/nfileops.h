@@ -31,6 +31,15 @@ class NFileOps {
   void cmFileOpen(QWidget* parent);
   void cmFileSaveAs(QWidget* parent);
 
+  // A file dialog for another purpose than the drawing (NC programs): Qt's filters ("NC (*.nc)"),
+  // the folder it starts in, the name it proposes and the extension added to a name without one
+  // (save only). A script answers it as the drawing's dialogs; tests through the hooks. Empty
+  // when cancelled. The open dialog takes existing files only; the save dialog asks before
+  // overwriting.
+  QString askOpenPath(QWidget* parent, const QString& folder, const QStringList& filters);
+  QString askSavePath(QWidget* parent, const QString& folder, const QStringList& filters,
+                      const QString& proposed, const QString& suffix);
+
   // The caption of an empty drawing ("Millvane - untitled").
   QString untitledCaption() const;
   // The message box of a failed read (message 2) or write (27): the catalog text, the file's

@@ -10,10 +10,12 @@
 #include <map>
 
 #include "draw/ndrawwin.h"
+#include "draw/ninfowin.h"
 #include "draw/ninputwin.h"
 #include "draw/nstatewin.h"
 #include "draw/ntools.h"
 #include "qtport/nuienv.h"
+#include "dialogs/nmenuwin.h"
 #include "shell/nclientwin.h"
 #include "shell/nformats.h"
 #include "shell/nlayerwin.h"
@@ -336,14 +338,19 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     if (extensionUpper(file) != ".TXT") p.files->openFile(file, true);
     return true;
   }
-  if (c == "dump") {
+  if (c == "dump" || c == "dump-cam") {
     if (!wantArgs(0, 1)) return false;
+    NGraphic* store = c == "dump" ? p.cadStore : p.camStore;
+    if (!store) {
+      error = "no CAM window";
+      return false;
+    }
     std::FILE* f = args == 0 ? stdout : std::fopen(path(w[1]).c_str(), "wb");
     if (!f) {
       error = "cannot write " + path(w[1]);
       return false;
     }
-    writeStoreJsonLines(f, p.cadStore->fileName, *p.cadStore);
+    writeStoreJsonLines(f, store->fileName, *store);
     if (f != stdout) std::fclose(f);
     std::fflush(stdout);
     return true;
@@ -372,6 +379,32 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
       line("help3", p.status->help(3));
       std::fflush(stdout);
     }
+    return true;
+  }
+  if (c == "column") {
+    // The tool column's level and whether the CAM window is shown.
+    if (!wantArgs(0, 0)) return false;
+    std::printf("column: level %d, CAM mode %s\n", p.toolMenu1 ? p.toolMenu1->level : -1,
+                p.camShown ? "on" : "off");
+    std::fflush(stdout);
+    return true;
+  }
+  if (c == "info") {
+    // The info window of the CAD or the CAM window: its rows, then the report below them.
+    if (!wantArgs(1, 1)) return false;
+    NInfoWin* info = w[1] == "cad" ? p.infoCad : w[1] == "cam" ? p.infoCam : nullptr;
+    if (!info) {
+      error = "'info' takes cad or cam";
+      return false;
+    }
+    // Row 1, the file's date, changes from run to run and is left out.
+    for (int r = 0; r < NInfoWin::Rows; ++r)
+      if (r != 1) std::printf("info %d: %s\n", r, info->rowText(r).toUtf8().constData());
+    const QString report = info->reportText();
+    if (!report.isEmpty())
+      for (const QString& l : report.split(QLatin1Char('\n')))
+        std::printf("report: %s\n", l.toUtf8().constData());
+    std::fflush(stdout);
     return true;
   }
   if (c == "view") {

@@ -38,6 +38,8 @@ const std::set<int> kUsed = {
     32, 33, 34, 35, 36, 37, 38, 45, 49, 308, 309, 311,
     // CAM tools
     216, 217, 258, 259, 297, 298, 299, 300,
+    // CAM dialog and tools: improved path, manual run only, factor 0, the program, cancelled
+    377, 378, 379, 382, 383,
     // top bar while a tool runs
     186, 187, 188, 189, 198, 312, 317, 318, 319, 320, 321, 322, 323, 324, 325,
     // display bar, coordinate input, info window

@@ -1,0 +1,58 @@
+// The CAM tools of the drawing window: the automatic CAM run (400), the manual run (401) with
+// its tools of CAM mode (403 builds the tool path, 405 writes it) and the NC file tools that
+// scale (406) and move (407) an NC program as text. Each does its work when it is chosen and
+// ends at once, the previous tool returning.
+#pragma once
+#include <string>
+
+#include "draw/nactionbase.h"
+
+class NGraphic;
+class NNcOrder;
+struct NcRunResult;
+
+class NCam : public NActionBase {
+ public:
+  enum Tool {
+    AutoRun = 400, ManualRun = 401, NoFunction1 = 402, ManualPath = 403, NoFunction2 = 404,
+    WriteManual = 405, ScaleNc = 406, MoveNc = 407
+  };
+  // Catalog messages of the hints and the info window.
+  static constexpr int MsgManualOnly = 378;   // 403 and 405 without a prepared manual run
+  static constexpr int MsgFactorZero = 379;   // a scale factor of 0 is refused
+  static constexpr int MsgProgram = 382;      // the info window's label of the written program
+  static constexpr int MsgRunCancelled = 383; // Escape ended the sort
+
+  explicit NCam(NDrawWin& win) : NActionBase(win, 400, 420) {}
+  char Action(int event) override;
+
+  // The values of the scale and move dialogs, shown again at the next use.
+  float scaleX = 0, scaleY = 0, scaleFactor = 1, moveX = 0, moveY = 0;
+  int decimals = 3;
+
+  // The NC file of the manual run being prepared; empty when no manual run is prepared (none
+  // was, its save dialog was cancelled, an automatic run came after it, or its path was
+  // written).
+  const std::string& manualPath() const { return manualPath_; }
+  // The name the save dialog proposes: the base name of the drawing's file (untitled without
+  // one), a point and the generator's extension.
+  std::string proposedName() const;
+
+ private:
+  void automaticRun();
+  void manualRun();
+  void manualPathTool();
+  void writeManualPath();
+  void scaleMove(bool scale);
+  // Steps shared by both runs: a visible element, the generator list, the dialog and the loaded
+  // generator. False when the run ends there (its message has been given).
+  bool prepare(bool manual);
+  std::string askNcPath(bool manual);
+  // The written program into the CAM window, CAM mode on, both windows on one view.
+  void showProgram(const std::string& path, const NcRunResult* run);
+  void enterCamMode();
+  NNcOrder* nc();
+  NGraphic& cadStore();
+
+  std::string manualPath_;
+};

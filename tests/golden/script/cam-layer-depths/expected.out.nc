@@ -1,0 +1,1 @@
+../../cam/grbl_layer_depths/expected.out.nc

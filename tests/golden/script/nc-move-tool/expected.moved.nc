@@ -1,0 +1,1 @@
+../../cam/nc_move/expected.moved.nc

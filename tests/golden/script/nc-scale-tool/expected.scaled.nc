@@ -1,0 +1,1 @@
+../../cam/nc_scale/expected.scaled.nc
