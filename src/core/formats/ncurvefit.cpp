@@ -25,7 +25,10 @@ struct Arc {
   double sweep = 0;  // radians, positive
 };
 
-Arc arcFrom(Pt a, Pt t, Pt b) {
+// An arc whose middle lies less than flat from its chord is taken as the chord: the store keeps
+// angles and centres as floats, and a very flat arc (its centre far away, its two angles nearly
+// equal) could come out of them as a whole turn.
+Arc arcFrom(Pt a, Pt t, Pt b, double flat) {
   Arc arc;
   arc.a = a, arc.b = b;
   Pt ch = sub(b, a);
@@ -45,6 +48,7 @@ Arc arcFrom(Pt a, Pt t, Pt b) {
   while (s < 0) s += 2 * Pi;
   while (s >= 2 * Pi) s -= 2 * Pi;
   arc.sweep = s;
+  if (arc.r * (1.0 - std::cos(s / 2)) < flat) arc.straight = true;
   return arc;
 }
 
@@ -146,8 +150,8 @@ class Fitter {
     double lj = len(jt);
     if (!(lj > 0)) jt = t0;
     else jt = {jt.x / lj, jt.y / lj};
-    first = arcFrom(p0, t0, j);
-    second = arcFrom(j, jt, p1);
+    first = arcFrom(p0, t0, j, tol_ / 2);
+    second = arcFrom(j, jt, p1, tol_ / 2);
     // An arc that turns nearly all the way round means the construction failed.
     return first.sweep < Pi && second.sweep < Pi;
   }

@@ -78,6 +78,37 @@ void DxfReader::readDimension() {
   expand(name, map_);
 }
 
+// A table (ACAD_TABLE) is a block reference to the anonymous block that holds its picture, the
+// lines and texts of its cells; the table's own groups after "AcDbTable" describe the cells and
+// are not needed to draw it.
+void DxfReader::readTable() {
+  startEntity();
+  std::string name;
+  dxf::Vec3 at;
+  bool reference = true;
+  while (pair()) {
+    if (code_ == 100 && std::strcmp(value_, "AcDbTable") == 0) reference = false;
+    if (!reference) continue;
+    switch (code_) {
+      case 2: if (name.empty()) name = value_; break;
+      case 8: layerGroup(); break;
+      case 10: at.x = dval(); break;
+      case 20: at.y = dval(); break;
+      case 30: at.z = dval(); break;
+      default: commonGroup(); break;
+    }
+  }
+  tick();
+  if (inPaperSpace("ACAD_TABLE")) return;
+  const Block* b = findBlock(name);
+  if (!b) {
+    skipped("entity ACAD_TABLE without its block", name.empty() ? nullptr : ("block " + name).c_str());
+    return;
+  }
+  setEntityMap(extrusion_, true);
+  expand(name, map_ * dxf::Xform::translate(at.x - b->bx, at.y - b->by, at.z - b->bz));
+}
+
 // Reads the block's entities through the placement, then goes on where the reference stood.
 void DxfReader::expand(const std::string& name, const dxf::Xform& placement) {
   auto it = blockIndex_.find(name);

@@ -94,7 +94,7 @@ namespace {
 enum class Entity {
   None, Layer, Point, Line, Arc, Circle, Ellipse, Spline, LwPolyline, Hatch, Polyline, Vertex,
   Seqend, Text, MText, Insert, Attrib, Dimension, Solid, Trace, Face3d, Leader, Section, EndSec,
-  Block, EndBlk, Eof
+  Block, EndBlk, Eof, Table
 };
 
 // The entity a whole line names. The first two letters pick the one name to compare with, so
@@ -104,11 +104,12 @@ struct Name {
   Entity entity;
 };
 constexpr Name Names[] = {
-    {"3DFACE", Entity::Face3d},   {"ARC", Entity::Arc},         {"ATTRIB", Entity::Attrib},
+    {"3DFACE", Entity::Face3d},   {"ACAD_TABLE", Entity::Table}, {"ARC", Entity::Arc},
+    {"ARC_DIMENSION", Entity::Dimension},         {"ATTRIB", Entity::Attrib},
     {"BLOCK", Entity::Block},     {"CIRCLE", Entity::Circle},   {"DIMENSION", Entity::Dimension},
     {"ELLIPSE", Entity::Ellipse}, {"ENDSEC", Entity::EndSec},   {"ENDBLK", Entity::EndBlk},
     {"EOF", Entity::Eof},         {"HATCH", Entity::Hatch},     {"INSERT", Entity::Insert},
-    {"LINE", Entity::Line},       {"LAYER", Entity::Layer},     {"LWPOLYLINE", Entity::LwPolyline},
+    {"LINE", Entity::Line},       {"LAYER", Entity::Layer},     {"LARGE_RADIAL_DIMENSION", Entity::Dimension},     {"LWPOLYLINE", Entity::LwPolyline},
     {"LEADER", Entity::Leader},   {"MTEXT", Entity::MText},     {"POINT", Entity::Point},
     {"POLYLINE", Entity::Polyline}, {"SPLINE", Entity::Spline}, {"SEQEND", Entity::Seqend},
     {"SECTION", Entity::Section}, {"SOLID", Entity::Solid},     {"TEXT", Entity::Text},
@@ -199,9 +200,32 @@ bool DxfReader::pair() {
   char* v = line();
   if (!v) return false;
   value_ = v;
+  // More than one line end between the code and the next line: the value line was empty (a
+  // blank handle or text). The next line starts the next group.
+  if (lineEnd_ > 0 && v - (codeLine + std::strlen(codeLine)) > lineEnd_) [[unlikely]] {
+    giveBack(v);
+    value_ = "";
+    return true;
+  }
   if (textGroup(code_) && integerLine(v)) [[unlikely]]
     emptyValue(v);
   return true;
+}
+
+void DxfReader::measureLineEnds() {
+  const std::string_view bytes = file_.loadedBytes().substr(0, 65536);
+  int width = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    const int w = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+    if (width != 0 && w != width) {
+      lineEnd_ = 0;
+      return;
+    }
+    width = w;
+    if (w == 2) ++i;
+  }
+  lineEnd_ = width;
 }
 
 void DxfReader::emptyValue(char* v) {
@@ -318,7 +342,7 @@ long long DxfReader::CountElements() {
       default:
         n = countEntity(static_cast<int>(e), l);
         if (e == Entity::Polyline || e == Entity::LwPolyline || e == Entity::Spline ||
-            e == Entity::Insert || e == Entity::Dimension)
+            e == Entity::Insert || e == Entity::Dimension || e == Entity::Table)
           prevZero = true;  // their pairs were read up to the next group 0
         break;
     }
@@ -399,11 +423,19 @@ long long DxfReader::countEntity(int kind, const char* name) {
       long long columns = 1, rows = 1;
       while (pair()) {
         if (code_ == 2) block = value_;
-        if (code_ == 70) columns = std::clamp(ival(), 1, 1000);
-        if (code_ == 71) rows = std::clamp(ival(), 1, 1000);
+        if (code_ == 70 && static_cast<Entity>(kind) == Entity::Insert) columns = std::clamp(ival(), 1, 1000);
+        if (code_ == 71 && static_cast<Entity>(kind) == Entity::Insert) rows = std::clamp(ival(), 1, 1000);
       }
       const Block* b = findBlock(block);
       return b ? std::min(b->elements * columns * rows, file_.expandLimit) : 0;
+    }
+    case Entity::Table: {
+      // The first block name is the table's picture; the table's own groups follow it.
+      std::string block;
+      while (pair())
+        if (code_ == 2 && block.empty()) block = value_;
+      const Block* b = findBlock(block);
+      return b ? std::min(b->elements, file_.expandLimit) : 0;
     }
     default: return 0;
   }
@@ -528,6 +560,7 @@ DxfReader::Next DxfReader::dispatch(const char* n, bool inBlock) {
     case Entity::MText: readMText(); break;
     case Entity::Insert: readInsert(); break;
     case Entity::Dimension: readDimension(); break;
+    case Entity::Table: readTable(); break;
     case Entity::Solid: readSolid(false); break;
     case Entity::Trace: readSolid(false); break;
     case Entity::Face3d: readSolid(true); break;
@@ -935,6 +968,7 @@ bool NDxf::readLoaded(NGraphic& g) {
   if (loadedBytes().substr(0, sizeof binarySentinel - 1) == binarySentinel)
     return fail(g, "binary DXF files are not supported");
   DxfReader reader(*this, g);
+  reader.measureLineEnds();
   reader.setReport(report);
   long long n = reader.CountElements();
   if (!reader.foundDxf()) return fail(g, "not a DXF file");

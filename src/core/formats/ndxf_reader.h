@@ -95,6 +95,10 @@ class DxfReader {
   // A text group whose value looked like a group code: when the line after it cannot be a
   // group code, the value was an empty line and both lines are read again.
   void emptyValue(char* v);
+ public:
+  // Looks at the line ends of the file's first bytes (before any line is read).
+  void measureLineEnds();
+ private:
   float fval() const { return atofText(value_); }
   double dval() const { return atofText(value_); }
   int ival() const { return atoiText(value_); }
@@ -171,9 +175,11 @@ class DxfReader {
   // ---- texts (ndxf_text.cpp)
   void readText(bool attribute);
   void readMText();
+  std::vector<std::string> wrapLines(const std::vector<std::string>& lines, float height, double width);
 
   // ---- block references (ndxf_blocks.cpp)
   void readInsert();
+  void readTable();
   void readDimension();
   void expand(const std::string& name, const dxf::Xform& placement);
   const Block* findBlock(const std::string& name) const;
@@ -210,6 +216,9 @@ class DxfReader {
   bool separating_ = false;
   char* back_[2] = {};
   int pushed_ = 0;
+  // The bytes of one line end when the start of the file uses one kind throughout (1 for LF or
+  // CR, 2 for CR LF); 0 when it mixes them, so the gap between two lines says nothing.
+  int lineEnd_ = 0;
   bool foundDxf_ = false;
   bool utf8_ = false;
   bool outOfMemory_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fonts/ntext.h"
 #include "formats/ndxf_reader.h"
 #include "store/nmath.h"
 
@@ -167,10 +168,48 @@ void DxfReader::readText(bool attribute) {
 // 9 bottom right) places the block of lines about the insertion point; the text direction
 // (11, 21) or the rotation (50, degrees) turns it. Lines are 5/3 of the height apart, times
 // the spacing factor (44). Wrapping at the reference width is not done.
+// Paragraphs wider than the text's reference width break at blanks, as CAD programs show them;
+// a word wider than the width keeps a line of its own. Widths are measured with the stroke font
+// the text will be drawn with (font 0, the spacings makeText gives).
+std::vector<std::string> DxfReader::wrapLines(const std::vector<std::string>& lines, float height,
+                                              double width) {
+  NElement probe(&g_);
+  auto measure = [&](const std::string& t) {
+    probe.setText(0, 0, 0, t.c_str(), static_cast<int>(t.size()) + 1, 0, height, 0, 0, 0.2f * height,
+                  0.6f * height, 1.4f * height, 0);
+    return LineWidth(probe, 0);
+  };
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (line.find(' ') == std::string::npos || measure(line) <= width) {
+      out.push_back(line);
+      continue;
+    }
+    std::string current;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      std::size_t end = line.find(' ', i);
+      if (end == std::string::npos) end = line.size();
+      const std::string word = line.substr(i, end - i);
+      i = end + 1;
+      if (word.empty()) continue;
+      const std::string longer = current.empty() ? word : current + ' ' + word;
+      if (!current.empty() && measure(longer) > width) {
+        out.push_back(current);
+        current = word;
+      } else {
+        current = longer;
+      }
+    }
+    out.push_back(current);
+  }
+  return out;
+}
+
 void DxfReader::readMText() {
   startEntity();
   float height = 2.5f, angle = 0.0f;
-  double z = 0, dirx = 0, diry = 0, factor = 1.0;
+  double z = 0, dirx = 0, diry = 0, factor = 1.0, width = 0;
   bool direction = false;
   int attach = 1;
   std::string raw;
@@ -184,6 +223,7 @@ void DxfReader::readMText() {
       case 11: dirx = dval(), direction = true; break;
       case 21: diry = dval(); break;
       case 40: height = fval(); break;
+      case 41: width = dval(); break;
       case 44: factor = dval(); break;
       case 50: angle = fval(); break;
       case 71: attach = ival(); break;
@@ -194,6 +234,7 @@ void DxfReader::readMText() {
   if (inPaperSpace("MTEXT")) return;
   if (raw.size() > 65000) raw.resize(65000);
   std::vector<std::string> lines = dxf::mtextLines(dxf::storeText(raw.c_str(), raw.size(), utf8_));
+  if (width > 0 && height > 0 && std::isfinite(width)) lines = wrapLines(lines, height, width);
   if (attach < 1 || attach > 9) attach = 1;
   if (!(factor > 0.25 && factor < 4.0)) factor = 1.0;
   // The text direction is a vector of the world; the rotation an angle in the entity's plane.

@@ -188,9 +188,10 @@ bool PltScanner::next(NPlt::Command& c) {
     c.text = std::string(s_.substr(i_, end - i_));
     i_ = end;
   } else if (n == "CO" || n == "BP") {
-    // Quoted strings and encoded polylines: up to the ';' outside quotes.
+    // Numbers and quoted strings, up to the ';' or the next command's letters outside quotes
+    // ("BPIN" is BP and IN).
     bool quoted = false;
-    while (i_ < s_.size() && (quoted || s_[i_] != ';')) {
+    while (i_ < s_.size() && (quoted || (s_[i_] != ';' && !isLetter(s_[i_])))) {
       if (s_[i_] == '"') quoted = !quoted;
       ++i_;
     }

@@ -214,12 +214,40 @@ int NcExpr::parameterRef(const char*& p, std::string* name) {
   return ncParameterIndex(v);
 }
 
+namespace {
+
+// The names a controller gives its programs on its own: its state, its configuration (_ini)
+// and its signals (_hal). A program read away from the machine sees 0 for them, as a preview
+// that is not the running task does; any other global that was never set is a fault.
+bool machineValue(const std::string& name) {
+  static constexpr const char* names[] = {
+      "_vmajor", "_vminor", "_line", "_motion_mode", "_plane", "_ccomp", "_metric", "_imperial",
+      "_absolute", "_incremental", "_inverse_time", "_units_per_minute", "_units_per_rev",
+      "_coord_system", "_tool_offset", "_retract_r_plane", "_retract_old_z", "_spindle_rpm_mode",
+      "_spindle_css_mode", "_ijk_absolute_mode", "_lathe_diameter_mode", "_lathe_radius_mode",
+      "_spindle_on", "_spindle_cw", "_mist", "_flood", "_speed_override", "_feed_override",
+      "_adaptive_feed", "_feed_hold", "_feed", "_rpm", "_x", "_y", "_z", "_a", "_b", "_c", "_u", "_v",
+      "_w", "_abs_x", "_abs_y", "_abs_z", "_abs_a", "_abs_b", "_abs_c", "_abs_u", "_abs_v", "_abs_w",
+      "_current_tool", "_current_pocket", "_selected_tool", "_selected_pocket", "_value",
+      "_value_returned", "_task", "_call_level", "_remap_level"};
+  if (name.rfind("_hal[", 0) == 0 || name.rfind("_ini[", 0) == 0) return true;
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+}  // namespace
+
 double NcExpr::parameterValue(const char*& p) {
   std::string name;
   int n = parameterRef(p, &name);
   if (n >= 0) return params_.get(n);
   double v = 0;
   if (params_.getNamed(name, v)) return v;
+  if (machineValue(name)) {
+    if (params_.onMachineValue) params_.onMachineValue(name);
+    return 0;
+  }
   throw NcFault{"parameter #<" + name + "> is not set"};
 }
 

@@ -5,6 +5,7 @@
 // Blanks may stand anywhere; letters are read in either case.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,9 @@ class NcParams {
   void pushFrame();
   void popFrame();
   std::size_t depth() const { return saved_.size(); }
+  // Called when a program reads a value only the machine knows (#<_hal[...]>, #<_ini[...]>, the
+  // controller's state such as #<_task> or #<_x>) and the reader takes 0 for it.
+  std::function<void(const std::string& name)> onMachineValue;
 
  private:
   std::vector<double> numbered_;

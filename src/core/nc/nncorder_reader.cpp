@@ -73,6 +73,9 @@ bool quietM(int c) {
 NcInterpreter::NcInterpreter(NNcOrder& nc, NGraphic& g, const Options& o)
     : nc_(nc), g_(g), opt_(o) {
   w_.assign.reserve(4);
+  params_.onMachineValue = [this](const std::string& name) {
+    skip("value of the machine #<" + name + ">, read as 0");
+  };
 }
 
 void NcInterpreter::skip(const std::string& what) {

@@ -88,6 +88,20 @@ TEST(DxfBlocks, ReferencesPlaceTheirBlocks) {
        drawing({{"*D1", "0", "0", line("0", "0", "0", "50", "0")}},
                dxfLines({"0", "DIMENSION", "8", "Dims", "2", "*D1", "10", "0", "20", "0"})),
        {"LINE 0,0 50,0 @Dims"}},
+      // The newer dimension kinds draw their blocks the same way; their type code 70 is no array.
+      {"arc_and_large_radial_dimensions_draw_their_blocks",
+       drawing({{"*D1", "0", "0", line("0", "0", "0", "50", "0")}, {"*D2", "0", "0", point("0", "5", "5")}},
+               dxfLines({"0", "ARC_DIMENSION", "8", "Dims", "2", "*D1", "70", "165", "0", "LARGE_RADIAL_DIMENSION",
+                         "8", "Dims", "2", "*D2", "70", "169"})),
+       {"LINE 0,0 50,0 @Dims", "POINT 5,5 @Dims"}},
+      // A table draws the block of its cells at its insertion point; the table's own groups after
+      // AcDbTable (its direction, cell values) move nothing.
+      {"table_draws_its_block",
+       drawing({{"*T1", "0", "0", line("0", "0", "0", "40", "0") + line("0", "0", "0", "0", "-9")}},
+               dxfLines({"0", "ACAD_TABLE", "8", "Tables", "100", "AcDbBlockReference", "2", "*T1", "10", "105",
+                         "20", "145", "30", "0", "100", "AcDbTable", "11", "1", "21", "0", "31", "0", "10", "7",
+                         "2", "*T2"})),
+       {"LINE 105,145 145,145 @Tables", "LINE 105,145 105,136 @Tables"}},
       {"attribute_values_become_texts",
        drawing({{"B", "0", "0", point("0", "0", "0")}},
                dxfLines({"0", "INSERT", "8", "0", "2", "B", "66", "1", "10", "3", "20", "4", "0", "ATTRIB", "8", "0",
@@ -208,6 +222,14 @@ TEST(DxfBlocks, Texts) {
                  "0", "EOF"}),
        {"TEXT 0,5 h3 'first' @default", "TEXT 0,0 h3 '\xD8"
                                         "5' @default"}},
+      // A paragraph wider than the reference width (41) breaks at blanks, never inside a word;
+      // one narrower keeps its line.
+      {"mtext_wraps_at_its_width",
+       dxfLines({"0", "MTEXT", "10", "0", "20", "0", "40", "3", "41", "1", "71", "1", "1", "aaa bbbbbb cc",
+                 "0", "MTEXT", "10", "0", "20", "-50", "40", "3", "41", "1000", "71", "1", "1", "aaa bbbbbb cc", "0",
+                 "EOF"}),
+       {"TEXT 0,-3 h3 'aaa' @default", "TEXT 0,-8 h3 'bbbbbb' @default", "TEXT 0,-13 h3 'cc' @default",
+        "TEXT 0,-53 h3 'aaa bbbbbb cc' @default"}},
       {"mtext_top_centre_turned",
        dxfLines({"0", "MTEXT", "10", "10", "20", "10", "40", "2", "71", "2", "11", "0", "21", "1", "1", "up", "0",
                  "EOF"}),
@@ -293,6 +315,27 @@ TEST(DxfBlocks, CurvesWithinTheChordTolerance) {
                                     "40", "1", "40", "1", "40", "1", "41", "1", "41", "0.7071067811865476", "41",
                                     "1", "10", "10", "20", "0", "10", "10", "20", "10", "10", "0", "20", "10", "0",
                                     "EOF"});
+  // A triangle written as a cubic spline: each corner repeated, so every span is straight and the
+  // curve stops at each corner. Its pieces must stay on the sides (a nearly straight arc must not
+  // come out of the store's floats as a whole turn).
+  std::vector<std::string> tri = {"0", "SPLINE", "71", "3", "72", "16", "73", "12"};
+  for (const char* k : {"0", "0", "0", "0", "0.111111111111", "0.222222222222", "0.333333333333", "0.444444444444",
+                        "0.555555555556", "0.666666666667", "0.777777777778", "0.888888888889", "1", "1", "1", "1"})
+    tri.insert(tri.end(), {"40", k});
+  const char* corners[][2] = {{"-1301.7936", "495.9767"}, {"-1329.5096", "569.9992"}, {"-1356.4363", "495.9767"}};
+  for (int c : {0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0}) tri.insert(tri.end(), {"10", corners[c][0], "20", corners[c][1]});
+  tri.insert(tri.end(), {"0", "EOF"});
+  const double tx[] = {-1301.7936, -1329.5096, -1356.4363}, ty[] = {495.9767, 569.9992, 495.9767};
+  auto toTriangle = [&](double x, double y) {
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      const double dx = tx[j] - tx[i], dy = ty[j] - ty[i];
+      const double t = std::clamp(((x - tx[i]) * dx + (y - ty[i]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      best = std::min(best, std::hypot(x - tx[i] - t * dx, y - ty[i] - t * dy));
+    }
+    return best;
+  };
   int pieces[2] = {};
   for (int arcs : {0, 1}) {
     SCOPED_TRACE(arcs ? "arcs" : "lines");
@@ -306,6 +349,8 @@ TEST(DxfBlocks, CurvesWithinTheChordTolerance) {
     ASSERT_TRUE(f.read(arc));
     EXPECT_LT(worstDeviation(f.g, [](double x, double y) { return std::fabs(std::hypot(x, y) - 10); }), 0.0101);
     pieces[arcs] = ellipsePieces;
+    ASSERT_TRUE(f.read(dxfLines(tri)));
+    EXPECT_LT(worstDeviation(f.g, toTriangle), 0.0101);
   }
   // Arcs follow the curve with far fewer pieces.
   EXPECT_LT(pieces[1] * 3, pieces[0]);

@@ -59,9 +59,24 @@ TEST(DxfRead, PlainEntities) {
                  "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "B",
                  "10", "50", "20", "50", "0", "ENDSEC", "0", "EOF"}),
        {"POINT 51,51 @default"}},
-      {"empty_value_line_is_skipped",
-       dxfLines({"0", "LINE", "10", "", "3", "20", "4", "11", "0", "21", "0", "0", "EOF"}),
-       {"LINE 3,4 0,0 @default"}},
+      // Every group is two lines, so an empty value line is an empty value, whatever the line
+      // ends (a blank handle or text must not pull the rest of the file out of step).
+      {"empty_value_line_is_an_empty_value",
+       dxfLines({"0", "LINE", "10", "", "20", "4", "11", "3", "21", "0", "0", "EOF"}),
+       {"LINE 0,4 3,0 @default"}},
+      {"empty_handle_lf", dxfLines({"0", "LINE", "5", "", "100", "AcDbEntity", "8", "CUT", "10", "1",
+                                    "20", "1", "11", "2", "21", "2", "0", "LINE", "5", "", "8", "CUT",
+                                    "10", "3", "20", "3", "11", "4", "21", "4", "0", "EOF"}),
+       {"LINE 1,1 2,2 @CUT", "LINE 3,3 4,4 @CUT"}},
+      {"empty_handle_crlf",
+       "0\r\nLINE\r\n5\r\n\r\n100\r\nAcDbEntity\r\n8\r\nCUT\r\n10\r\n1\r\n20\r\n1\r\n11\r\n2\r\n"
+       "21\r\n2\r\n0\r\nEOF\r\n",
+       {"LINE 1,1 2,2 @CUT"}},
+      {"empty_text_cr", "0\rTEXT\r1\r\r10\r5\r20\r6\r0\rPOINT\r10\r1\r20\r2\r0\rEOF\r",
+       {"TEXT 5,6 h10 '' @default", "POINT 1,2 @default"}},
+      // A file that mixes line ends gives no measure of an empty line: pairs are read as they come.
+      {"mixed_line_ends", "0\nLINE\r\n10\n1\r\n20\n1\r\n11\n2\r\n21\n2\r\n0\nEOF\n",
+       {"LINE 1,1 2,2 @default"}},
       {"blanks_before_codes_and_numbers",
        "  0\r\nLINE\r\n  8\r\nL\r\n 10\r\n  +1.5e1\r\n 20\r\n-2  \r\n 11\r\n0\r\n 21\r\n0\r\n  0\r\nEOF\r\n",
        {"LINE 15,-2 0,0 @L"}},
@@ -82,7 +97,7 @@ TEST(DxfRead, Texts) {
   DxfFixture f;
   ASSERT_TRUE(f.read(dxfLines({"0", "TEXT", "10", "1", "20", "2", "1", "Hello", "0", "TEXT", "8", "T",
                                "10", "0", "20", "0", "40", "2.5", "50", "400", "72", "1", "7",
-                               "cursive_ro#25", "1", "Round", "0", "TEXT", "72", "2", "1", "", "0",
+                               "cursive_ro#25", "1", "Round", "0", "TEXT", "72", "2", "1", "",
                                "0", "TEXT", "7", "normal_ri#", "0", "EOF"})));
   ASSERT_EQ(f.g.elCount, 4);
   const NElement& a = f.g.el(0);
@@ -101,10 +116,10 @@ TEST(DxfRead, Texts) {
   EXPECT_FLOAT_EQ(b.a1, 400.0f);  // the angle is taken unchanged
   EXPECT_FLOAT_EQ(b.y2, 2.5f);
   EXPECT_FLOAT_EQ(b.cy, 3.5f);
-  // An empty value line is skipped: the code line after it becomes the text.
+  // An empty value line is an empty text; the next entity is read as it stands.
   const NElement& c = f.g.el(2);
   EXPECT_EQ(c.flags, VISIBLE | TEXT | RIGHT);
-  EXPECT_STREQ(c.textPtr(), "0");
+  EXPECT_STREQ(c.textPtr(), "");
   // The values of a text start afresh; "#" with nothing after it gives no radius.
   const NElement& d = f.g.el(3);
   EXPECT_EQ(d.flags, VISIBLE | TEXT | ROUNDIN);

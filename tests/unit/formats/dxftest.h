@@ -20,6 +20,11 @@ inline std::string dxfLines(std::initializer_list<std::string_view> lines) {
   }
   return s;
 }
+inline std::string dxfLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + '\n';
+  return s;
+}
 
 // "LINE 0,0 10,5 @A": the kind, the numbers that matter for it (4 significant digits), the layer.
 inline std::string describe(const NElement& e, const NGraphic& g) {

@@ -23,6 +23,10 @@ TEST(Plt, PenCommands) {
       {"in_scales_plotter_units_pen_names_layer", "IN;SP1;PU0,0;PD4000,0;",
        {"LINE 0 0 100 0 @1"}},
       {"without_in_units_are_millimetres", "PU0,0;PD10,0;", {"LINE 0 0 10 0 @default"}},
+      // BP and CO take numbers and quoted strings; the next command may follow without a ';'.
+      {"bp_followed_by_in", "BPINPA0,0;PD4000,0;", {"LINE 0 0 100 0 @default"}},
+      {"bp_with_a_name_then_in", "BP1,\"a;b\"IN;PA0,0;PD4000,0;", {"LINE 0 0 100 0 @default"}},
+      {"commands_in_a_comment_are_text", "CO\"IN;PD9,9\"PA0,0;PD40,0;", {"LINE 0 0 40 0 @default"}},
       {"pd_draws_each_pair", "PU0,0;PD10,0,10,10,0,10;",
        {"LINE 0 0 10 0 @default", "LINE 10 0 10 10 @default", "LINE 10 10 0 10 @default"}},
       {"pa_moves_with_the_pen_up", "PU;PA100,100;PA200,200;", {}},

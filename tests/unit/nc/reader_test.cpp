@@ -282,6 +282,23 @@ TEST_F(Reader, SkippedWordsAreCountedWithTheirFirstLine) {
             "Q without a value x1 line 5 [G1 Q X4]; M98 x1 line 6 [M98 P100]; ");
 }
 
+// Values only the controller knows (its signals, its configuration, whether it runs the program)
+// read as 0, as in a preview, and the report says so; a global the program never set is a fault.
+TEST_F(Reader, MachineValuesReadAsZeroAndAreReported) {
+  const char* plasma =
+      "G21\nF#<_hal[plasmac.cut-feed-rate]>\nG0 X10 Y10\nG1 X[20+#<_ini[traj]max_velocity>]\n"
+      "o1 if [#<_task> EQ 0]\nG1 Y20\no1 endif\n";
+  ASSERT_TRUE(nc.ReadBytes(plasma, "ngc", store));
+  EXPECT_EQ(read(plasma, "ngc"), "L 10,10>20,10; L 20,10>20,20; ");
+  std::string got;
+  for (const NSkipped& s : nc.readSkips.items()) got += s.what + " line " + std::to_string(s.line) + "; ";
+  EXPECT_EQ(got,
+            "value of the machine #<_hal[plasmac.cut-feed-rate]>, read as 0 line 2; "
+            "value of the machine #<_ini[traj]max_velocity>, read as 0 line 4; "
+            "value of the machine #<_task>, read as 0 line 5; ");
+  EXPECT_FALSE(nc.ReadBytes("G1 X1\nG1 Y#<_my_global>\n", "ngc", store));
+}
+
 TEST_F(Reader, UnreadableLinesNameTheLineAndTheWord) {
   struct Case {
     const char* text;
