@@ -396,6 +396,10 @@ BITMAPS = {
         'points="', 'transform="translate(40 -12)" points="')) + arrow(45, 60, 72, 48, INK, 1.8, 6),
     6: picture_transform(shape(dash="4 3"), rotated_shape(90, 64, 58)) + dot(64, 58, RED, 3)
     + dot(90, 80, RED, 3) + arc(64, 58, 14, 200, 300, INK, 1.3),
+    # the borders of the printout: a sheet, its margins and the drawing between them
+    12: rect(34, 6, 60, 92, INK, "#ffffff", 1.5, rx=2) + rect(46, 16, 40, 72, ACCENT, dash="4 3")
+    + rect(52, 36, 28, 24, INK, SOFT, 1.5, rx=3) + circle(66, 48, 5, INK)
+    + arrow(34, 96, 46, 96, RED, 1.2, 3) + arrow(46, 96, 34, 96, RED, 1.2, 3),
     100: rect(10, 10, 108, 84, "#c5d3df", "#f7fafc", 1, rx=4) + line(20, 80, 108, 30, INK, 2)
     + dot(20, 80, INK, 3.5) + circle(64, 55, 5, ACCENT, SOFT, 2)
     + line(20, 90, 64, 65, ACCENT, 1.5) + line(17, 84, 23, 95, ACCENT, 1.5) + line(61, 59, 67, 70, ACCENT, 1.5),
