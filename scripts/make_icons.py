@@ -270,6 +270,24 @@ icon(360, circle(12, 12, 3.2, ACCENT),
        for a in range(0, 360, 45)],
      circle(12, 12, 6.2))
 icon(351, circle(12, 12, 9.5, ACCENT, SOFT), text(12, 16.5, "?", 12, ACCENT))
+
+# ---- the print preview's bar: a page with what the button does to the drawing on it
+def page(x=4, y=2, w=14, h=20):
+    return rect(x, y, w, h, INK, "#ffffff", 1.3, rx=1)
+
+
+icon(3001, page(), rect(2, 9, 20, 9, ACCENT, SOFT, 1.3, rx=1.5), line(8, 20.5, 16, 20.5, INK, 1.3))
+icon(3002, page(), text(11, 15, "1:1", 7.5, ACCENT))
+icon(3003, page(3, 2, 12, 17), magnifier(15, 15, 5), line(12.5, 15, 17.5, 15, ACCENT, 2),
+     line(15, 12.5, 15, 17.5, ACCENT, 2))
+icon(3004, page(3, 2, 12, 17), magnifier(15, 15, 5), line(12.5, 15, 17.5, 15, ACCENT, 2))
+icon(3005, page(), rect(7, 6, 8, 12, ACCENT, SOFT, 1.3), arrow(11, 9, 11, 4, ACCENT, 1.2),
+     arrow(11, 15, 11, 20, ACCENT, 1.2))
+icon(3006, page(), rect(7.5, 5, 7, 14, ACCENT, dash="1.5 1.2"), line(4, 5, 7.5, 5, GREY, 1),
+     line(4, 19, 7.5, 19, GREY, 1))
+icon(3007, rect(6, 3, 12, 6, INK, "#ffffff", 1.3), rect(3, 9, 18, 8, INK, SOFT, rx=1.5),
+     rect(6, 14, 12, 7, INK, "#ffffff", 1.3), line(8, 17, 16, 17, ACCENT, 1), dot(18, 11.5, GREEN, 1.2))
+icon(3008, line(6, 6, 18, 18, RED, 2.4), line(18, 6, 6, 18, RED, 2.4))
 icon(352, circle(12, 12, 9.5, ACCENT, SOFT), text(12, 16.5, "?", 12, ACCENT))
 icon(6000, poly([(4.5, 12.5), (9.5, 17.5), (19.5, 6.5)], GREEN, w=2.6))
 icon(6001, line(6, 6, 18, 18, RED, 2.6), line(18, 6, 6, 18, RED, 2.6))
@@ -384,6 +402,10 @@ BITMAPS = {
     + poly([(24, 60), (74, 60), (104, 46), (54, 46)], INK, closed=True, fill="#ffffff", w=1.5)
     + poly([(24, 46), (74, 46), (104, 32), (54, 32)], ACCENT, closed=True, fill=SOFT, w=2)
     + line(44, 40, 70, 40, ACCENT, 1.5),
+    # the borders of the printout: a sheet, its margins and the drawing between them
+    12: rect(34, 6, 60, 92, INK, "#ffffff", 1.5, rx=2) + rect(46, 16, 40, 72, ACCENT, dash="4 3")
+    + rect(52, 36, 28, 24, INK, SOFT, 1.5, rx=3) + circle(66, 48, 5, INK)
+    + arrow(34, 96, 46, 96, RED, 1.2, 3) + arrow(46, 96, 34, 96, RED, 1.2, 3),
     100: rect(10, 10, 108, 84, "#c5d3df", "#f7fafc", 1, rx=4) + line(20, 80, 108, 30, INK, 2)
     + dot(20, 80, INK, 3.5) + circle(64, 55, 5, ACCENT, SOFT, 2)
     + line(20, 90, 64, 65, ACCENT, 1.5) + line(17, 84, 23, 95, ACCENT, 1.5) + line(61, 59, 67, 70, ACCENT, 1.5),

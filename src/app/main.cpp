@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "qtport/nuienv.h"
 #include "settings/nenv.h"
 #include "settings/nhome.h"
+#include "settings/nregister.h"
 #include "shell/nclientwin.h"
 #include "shell/nmainwin.h"
 
@@ -30,7 +32,8 @@ const char kUsage[] =
     "\n"
     "  --home DIR    the program folder (machines, fonts, catalogs, millvane.ini); default: the\n"
     "                folder of the executable, or $MILLVANE_HOME\n"
-    "  /unregister   removes Millvane's file-type registration and ends (exit status 2)\n"
+    "  /unregister   removes Millvane's file-type registration (the desktop entry, MIME\n"
+    "                package and icon below $XDG_DATA_HOME) and ends with exit status 2\n"
     "  --script SCRIPT  runs the commands of SCRIPT, one a line, after FILE is open: the\n"
     "                names of tools and snap modes, click X Y, input X Y, open, save, undo...\n"
     "                (the command line's words; see the help pages)\n"
@@ -52,6 +55,21 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+  }
+  // Removing the registration needs no display: it ends before the toolkit starts.
+  {
+    std::string homeOption;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "--home" && i + 1 < argc) homeOption = argv[++i];
+      else if (a.rfind("--home=", 0) == 0) homeOption = a.substr(7);
+      else rest.push_back(a);
+    }
+    if (rest.size() == 1 && rest[0] == "/unregister") {
+      unregisterFileTypes(registrationFor(findProgramFolder(homeOption)));
+      return 2;
     }
   }
   QApplication app(argc, argv);
@@ -91,7 +109,7 @@ int main(int argc, char** argv) {
     return ec ? name : abs.lexically_normal().string();
   };
   std::string file;
-  if (args.size() == 1 && args[0] != "/unregister") file = absolute(args[0]);
+  if (args.size() == 1) file = absolute(args[0]);
   if (!script.empty()) script = absolute(script);
   // Everything inside the program folder is reached by full paths, so a failed change of
   // folder does no harm.
@@ -102,7 +120,8 @@ int main(int argc, char** argv) {
   NEnv env(port, folder);
   port.setEnv(&env);
   env.ini.readSettings();
-  if (args.size() == 1 && args[0] == "/unregister") return 2;
+  // Every start registers the file types again; nothing is written when nothing changed.
+  if (!std::getenv("MILLVANE_NO_REGISTER")) registerFileTypes(registrationFor(folder));
   env.msg.load();
   env.ini.logText("argc:");
   env.ini.logInt(static_cast<long long>(given.size()));

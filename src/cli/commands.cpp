@@ -12,6 +12,8 @@ const std::vector<CliCommand>& cliCommands() {
       {"convert", cmdConvert, "IN OUT", "read a drawing and write it as DXF (.dxf) or text (.txt)"},
       {"render", cmdRender, "IN -o OUT.png [--size WxH] [--show rapid,open,markers]",
        "read a drawing, zoom to all and paint it into a PNG image (default 800x600)"},
+      {"print", cmdPrint, "IN -o OUT.pdf [--scale 1:1|fit|A:B|FACTOR] [--page A4|A3|Letter|...] [--landscape]",
+       "read a drawing and print it on one page of a PDF file, as the print preview places it"},
       {"cam", cmdCam,
        "IN -o OUT [--generator NAME] [--param L=V]... [--layer-param LAYER:L=V]... "
        "[--sorting n|l|c] [--direction n|2|3|s] [--optimize on|off|improve] [--center-lead-in on|off] "

@@ -34,6 +34,7 @@ int cmdDump(CliContext& ctx);
 int cmdReport(CliContext& ctx);
 int cmdConvert(CliContext& ctx);
 int cmdRender(CliContext& ctx);
+int cmdPrint(CliContext& ctx);
 int cmdCam(CliContext& ctx);
 int cmdMachines(CliContext& ctx);
 int cmdNcMove(CliContext& ctx);

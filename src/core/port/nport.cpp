@@ -1,11 +1,15 @@
 #include "port/nport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <chrono>
@@ -82,23 +86,74 @@ std::int64_t steadyMs() {
 }  // namespace
 
 bool NPort::startProgram(const std::string& program, const std::string& argument) {
+  return NPort::startCommand({program, argument});
+}
+
+bool NPort::startCommand(const std::vector<std::string>& command) {
   // Children that have ended since the last call are reaped by their own pid: a wait for any
   // child would also take the exit status of processes that other code is waiting for.
   collectEnded();
-  if (program.empty()) return false;
-  // No shell: the path and the argument reach the program as they are. The child gets its own
-  // session so that it outlives us.
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()),
-                          nullptr};
+  if (command.empty() || command[0].empty()) return false;
+  // No shell: the path and the arguments reach the program as they are. The child gets its
+  // own session so that it outlives us.
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
-  children_.push_back(Child{pid, program, argument, steadyMs()});
+  children_.push_back(Child{pid, command[0], command.size() > 1 ? command.back() : "", steadyMs()});
   return true;
+}
+
+bool NPort::runForOutput(const std::vector<std::string>& command, std::string& out) {
+  out.clear();
+  if (command.empty() || command[0].empty()) return false;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return false;
+  }
+  // A program that does not answer within a few seconds is given up.
+  const std::int64_t deadline = steadyMs() + 5000;
+  bool killed = false;
+  char buf[4096];
+  while (true) {
+    struct pollfd p {fds[0], POLLIN, 0};
+    const int left = static_cast<int>(std::max<std::int64_t>(0, deadline - steadyMs()));
+    const int ready = ::poll(&p, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (out.size() < (1u << 20)) out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::vector<NPort::EndedProgram> NPort::reapPrograms() {
@@ -228,6 +283,24 @@ bool NScriptPort::fileStatus(const std::string& path, NFileStat& out) {
 bool NScriptPort::startProgram(const std::string& program, const std::string& argument) {
   started.emplace_back(program, argument);
   return !program.empty();
+}
+
+bool NScriptPort::startCommand(const std::vector<std::string>& command) {
+  commands.push_back(command);
+  return !command.empty() && !command[0].empty();
+}
+
+bool NScriptPort::runForOutput(const std::vector<std::string>& command, std::string& out) {
+  ranForOutput.push_back(command);
+  std::string key;
+  for (const std::string& a : command) key += (key.empty() ? "" : " ") + a;
+  for (const auto& [asked, answer] : outputs)
+    if (asked == key) {
+      out = answer;
+      return true;
+    }
+  out.clear();
+  return false;
 }
 
 std::string NScriptPort::findProgram(std::string_view name) {

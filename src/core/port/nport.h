@@ -107,6 +107,11 @@ class NPort {
   // Starts a program detached, without a shell: argv[0] = program, argv[1] = argument. False
   // when it could not be started at all.
   virtual bool startProgram(const std::string& program, const std::string& argument);
+  // The same with any number of arguments: command[0] is the program.
+  virtual bool startCommand(const std::vector<std::string>& command);
+  // Runs a program without a shell and waits for it (at most a few seconds); out is what it
+  // wrote to standard output. False when it could not run, failed or took too long.
+  virtual bool runForOutput(const std::vector<std::string>& command, std::string& out);
   // Reaps the programs started so far that have ended, so that none is left as a zombie, and
   // returns those that ended with a failure (a non-zero status or a signal) within
   // FailureWindow of their start: a desktop opener that found no program for the file.
@@ -195,6 +200,9 @@ class NScriptPort : public NPort {
   bool fileStatus(const std::string& path, NFileStat& out) override;
   NDate today() override { return date; }
   bool startProgram(const std::string& program, const std::string& argument) override;
+  bool startCommand(const std::vector<std::string>& command) override;
+  // Answers from outputs ("program arg ..." and its output) only; false for anything else.
+  bool runForOutput(const std::vector<std::string>& command, std::string& out) override;
   // Answers from programsOnPath only, so that tests do not depend on the machine.
   std::string findProgram(std::string_view name) override;
   void readPaintDelay(int role, int& paintDelay) override;
@@ -225,6 +233,9 @@ class NScriptPort : public NPort {
   NTextSettings textDialogResult;  // used when textDialogReplace is set
   bool textDialogReplace = false;
   std::vector<std::pair<std::string, std::string>> started;  // programs started
+  std::vector<std::vector<std::string>> commands;            // startCommand's commands
+  std::vector<std::pair<std::string, std::string>> outputs;  // runForOutput's answers
+  std::vector<std::vector<std::string>> ranForOutput;
   std::vector<std::pair<std::string, std::string>> programsOnPath;  // name, full path
   NDate date{16, 12, 2026};
   bool realFileStatus = true;

@@ -6,6 +6,7 @@
 #include "base/nnumber.h"
 #include "nc/nfileparse.h"
 #include "settings/nenv.h"
+#include "settings/nregister.h"
 
 namespace {
 
@@ -178,7 +179,15 @@ void NMessage::showHelp(std::string_view topic) const {
 void NMessage::openInEditor(const std::string& fileName) const {
   // A relative name that begins with '-' would reach the editor as an option.
   std::string arg = !fileName.empty() && fileName[0] == '-' ? "./" + fileName : fileName;
-  if (!env_.port.startProgram(env_.ini.EditorPath, arg)) reportNotOpened(arg);
+  // The desktop's opener would hand an NC program back to this program when it is the
+  // handler of NC programs: the editor is then the default application of plain text.
+  const std::string& editor = env_.ini.EditorPath;
+  if (editor == "xdg-open" || editor.ends_with("/xdg-open")) {
+    const std::vector<std::string> command = plainTextEditor(env_.port, arg);
+    if (command.empty() || !env_.port.startCommand(command)) reportNotOpened(arg);
+    return;
+  }
+  if (!env_.port.startProgram(editor, arg)) reportNotOpened(arg);
 }
 
 void NMessage::reportNotOpened(const std::string& document) const {

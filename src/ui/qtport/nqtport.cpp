@@ -106,6 +106,17 @@ NQtPort::~NQtPort() {
 
 bool NQtPort::startProgram(const std::string& program, const std::string& argument) {
   if (!NPort::startProgram(program, argument)) return false;
+  watchChildren();
+  return true;
+}
+
+bool NQtPort::startCommand(const std::vector<std::string>& command) {
+  if (!NPort::startCommand(command)) return false;
+  watchChildren();
+  return true;
+}
+
+void NQtPort::watchChildren() {
   if (!childWatch_) {
     childWatch_ = new QTimer;
     childWatch_->setInterval(250);
@@ -116,7 +127,6 @@ bool NQtPort::startProgram(const std::string& program, const std::string& argume
     });
   }
   childWatch_->start();
-  return true;
 }
 
 void NQtPort::progressStart(std::string_view label) {

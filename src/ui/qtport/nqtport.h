@@ -56,6 +56,7 @@ class NQtPort final : public NPort {
   // Starts the program and watches it for a while: a desktop opener that ends with a failure
   // (no program for the document) is reported, and every ended child is reaped.
   bool startProgram(const std::string& program, const std::string& argument) override;
+  bool startCommand(const std::vector<std::string>& command) override;
   void setBusy(bool busy) override;
   // The simulation: what is drawn so far is shown on the screen between the pauses; input
   // other than Escape is dropped while it runs.
@@ -87,6 +88,7 @@ class NQtPort final : public NPort {
   int boxCount() const { return boxCount_; }
 
  private:
+  void watchChildren();
   class EscapeWatch;
   std::unique_ptr<EscapeWatch> escape_;
   NEnv* env_ = nullptr;

@@ -71,10 +71,6 @@ NClientWin::NClientWin(NPointers& ptr, QWidget* parent) : QWidget(parent), ptr_(
   topBar_->onCommand = [this](NMenu2::Command c) {
     if (onTopBarCommand) onTopBarCommand(c);
   };
-  // Printing comes later.
-  topBar_->commandEnabled = [](NMenu2::Command c) {
-    return c != NMenu2::PrintPreview && c != NMenu2::Print;
-  };
   topBar_->ShowMode(0, true);
   for (NMenu4* bar : {barCad_, barCam_}) {
     bar->camModeShown = [this] { return camMode(); };

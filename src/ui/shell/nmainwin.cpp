@@ -25,6 +25,7 @@
 #include "draw/nstatewin.h"
 #include "shell/ncommandline.h"
 #include "shell/nclientwin.h"
+#include "shell/nprint.h"
 #include "shell/nscript.h"
 #include "shell/ntoolcolumn.h"
 #include "shell/ntopbar.h"
@@ -70,6 +71,8 @@ NMainWin::NMainWin(NUiEnv& ui, const Options& options)
         case NMenu2::Open: files_.cmFileOpen(this); break;
         case NMenu2::SaveAs: files_.cmFileSaveAs(this); break;
         case NMenu2::Options: cmOptions(); break;
+        case NMenu2::PrintPreview: cmPrintPreview(); break;
+        case NMenu2::Print: cmPrint(); break;
         case NMenu2::Help: cmHelpContents(); break;
         default: break;
       }
@@ -141,9 +144,10 @@ void NMainWin::buildMenu() {
   add(fileMenu_, menuText(ui_, 13, true), [this] { files_.cmFileSaveAs(this); },
       {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
   fileMenu_->addSeparator();
-  for (auto [message, dialog] : {std::pair{14, true}, std::pair{15, true},
-                                 std::pair{MsgPrintSetup, true}})
-    add(fileMenu_, menuText(ui_, message, dialog), [] {})->setEnabled(false);
+  add(fileMenu_, menuText(ui_, 14, true), [this] { cmPrintPreview(); });
+  add(fileMenu_, menuText(ui_, 15, true), [this] { cmPrint(); }, {QKeySequence::Print});
+  add(fileMenu_, menuText(ui_, MsgPrintSetup, true), [this] { cmPrintSetup(); });
+  add(fileMenu_, menuText(ui_, MsgExportPdf, true), [this] { cmExportPdf(); });
   exitSeparator_ = fileMenu_->addSeparator();
   add(fileMenu_, menuText(ui_, MsgExit), [this] { close(); }, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
@@ -223,6 +227,23 @@ void NMainWin::cmMruFile(int index) {
   const std::string path = entries[static_cast<std::size_t>(index)].substr(0, 260);
   files_.openFile(path, true);
 }
+
+NPrintJob& NMainWin::print() {
+  if (!print_) print_ = std::make_unique<NPrintJob>(ui_, *ptr_.cadStore);
+  // The title the print system shows: the main window's caption.
+  print_->title = toPath(windowTitle());
+  return *print_;
+}
+
+void NMainWin::cmPrintPreview() {
+  NPrintJob& job = print();
+  job.onPreview = [this](NPreviewWin* win) { ptr_.printBar = win ? &win->bar() : nullptr; };
+  job.cmPrintPreview(this);
+}
+
+void NMainWin::cmPrint() { print().cmPrint(this); }
+void NMainWin::cmPrintSetup() { print().cmPrintSetup(this); }
+void NMainWin::cmExportPdf() { print().cmExportPdf(this); }
 
 void NMainWin::cmHelpContents() { ui_.env.msg.showHelp("contents"); }
 

@@ -13,6 +13,7 @@ class NClientWin;
 class NNcOrder;
 class NBmpWin;
 class NScript;
+class NPrintJob;
 class QMenu;
 class QAction;
 
@@ -50,6 +51,12 @@ class NMainWin : public QMainWindow {
   void cmUndo();
   void cmRedo();
   void cmOptions();
+  // Printing (the printer is made on first use).
+  NPrintJob& print();
+  void cmPrintPreview();
+  void cmPrint();
+  void cmPrintSetup();
+  void cmExportPdf();
   // Runs a script file (see NScript); false with "FILE:LINE: reason".
   bool runScript(const std::string& file, std::string& error);
   bool scriptAskedToQuit() const;
@@ -59,7 +66,7 @@ class NMainWin : public QMainWindow {
 
   // Catalog texts of the menu beyond the tool column's.
   static constexpr int MsgAbout = 390, MsgPrintSetup = 391, MsgExit = 392, MsgFile = 393;
-  static constexpr int MsgWheelZooms = 388, MsgMiddleDrags = 389;
+  static constexpr int MsgWheelZooms = 388, MsgMiddleDrags = 389, MsgExportPdf = 384;
   // Opens the first of the dropped files when the drawing may be replaced.
   void dropFiles(const QStringList& paths);
   void closeSplash();
@@ -83,6 +90,7 @@ class NMainWin : public QMainWindow {
   NPointers ptr_;
   std::unique_ptr<NNcOrder> nc_;
   std::unique_ptr<NScript> script_;
+  std::unique_ptr<NPrintJob> print_;
   NRecentFiles recent_;
   NFileOps files_;
   NClientWin* client_ = nullptr;

@@ -39,6 +39,7 @@ struct NPointers {
   NGraphic* camStore = nullptr;
   NFileOps* files = nullptr;
   NNcOrder* nc = nullptr;  // the one NC object: generators, CAM runs, NC files
+  NMenuWin* printBar = nullptr;  // the print preview's bar while a preview is open
   // Gives the keyboard focus back to the main window (after a panel was clicked).
   std::function<void()> focusMain;
   bool camShown = false;      // the CAM window is shown (CAM mode)

@@ -20,6 +20,7 @@
 #include "shell/nformats.h"
 #include "shell/nlayerwin.h"
 #include "shell/nmainwin.h"
+#include "shell/nprint.h"
 #include "shell/ntoolcolumn.h"
 #include "shell/ntopbar.h"
 #include "store/ndump.h"
@@ -422,6 +423,7 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     std::fflush(stdout);
     return true;
   }
+  if (c == "print") return printCommand(w, error);
   if (c == "new" || c == "undo" || c == "redo" || c == "quit") {
     if (!wantArgs(0, 0)) return false;
     if (c == "new") win_.cmFileNew();
@@ -434,5 +436,83 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
   if (args == 0 && toolByScript(c) && toolByScript(c)->family != NFamily::Snap)
     return command({"tool", c}, error);
   error = "unknown command '" + c + "'";
+  return false;
+}
+
+// print preview | close | fit | 1:1 | screen | zoom-in | zoom-out | scale S | borders L T R B
+// | page NAME [landscape] | pdf FILE | placement
+bool NScript::printCommand(const std::vector<std::string>& w, std::string& error) {
+  NPrintJob& job = win_.print();
+  const std::string what = w.size() > 1 ? w[1] : "";
+  const std::size_t args = w.size() - 2;
+  double v[4] = {};
+  auto numbers = [&](std::size_t n) {
+    if (args != n) {
+      error = "'print " + what + "' takes " + std::to_string(n) + " numbers";
+      return false;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (!number(w[i + 2], v[i])) {
+        error = "'" + w[i + 2] + "' is not a number";
+        return false;
+      }
+    return true;
+  };
+  static const std::map<std::string, int> kModes = {
+      {"fit", NPrnMenu::Fit}, {"1:1", NPrnMenu::OneToOne}, {"screen", NPrnMenu::Screen},
+      {"zoom-in", NPrnMenu::ZoomIn}, {"zoom-out", NPrnMenu::ZoomOut}, {"close", NPrnMenu::Close}};
+  if (what == "preview" && args == 0) {
+    win_.cmPrintPreview();
+    return true;
+  }
+  if (what == "pdf" && args == 1) {
+    if (!job.exportPdf(path(w[2]), error)) return false;
+    return true;
+  }
+  if (what == "page" && (args == 1 || (args == 2 && w[3] == "landscape"))) {
+    NPageSize size;
+    if (!pageSizeByName(w[2], size)) {
+      error = "no page size '" + w[2] + "'";
+      return false;
+    }
+    job.setPage(size, args == 2);
+    if (job.preview()) job.preview()->command(-1);
+    return true;
+  }
+  if (what == "placement" && args == 0) {
+    // The page, the mode and the view of the printout, as the preview shows it.
+    const NPageSize page = job.pageSize();
+    const NPrintView view = job.view();
+    std::printf("print: page %.1f x %.1f mode %d zoom %.4f offset %d %d scale %.4f\n",
+                static_cast<double>(page.width), static_cast<double>(page.height),
+                job.placement.mode, static_cast<double>(view.zoom), view.offsetX, view.offsetY,
+                static_cast<double>(view.scale()));
+    std::fflush(stdout);
+    return true;
+  }
+  NPreviewWin* preview = job.preview();
+  if (!preview) {
+    error = "'print " + what + "' needs the print preview (print preview)";
+    return false;
+  }
+  if (auto it = kModes.find(what); it != kModes.end() && args == 0) {
+    preview->command(it->second);
+    return true;
+  }
+  if (what == "scale") {
+    if (!numbers(1)) return false;
+    preview->setScale(v[0]);
+    return true;
+  }
+  if (what == "borders") {
+    if (!numbers(4)) return false;
+    if (!preview->setBorders(static_cast<float>(v[0]), static_cast<float>(v[1]),
+                             static_cast<float>(v[2]), static_cast<float>(v[3]))) {
+      error = "the borders leave no room on the page; the old ones are kept";
+      return false;
+    }
+    return true;
+  }
+  error = "unknown print command '" + what + "'";
   return false;
 }

@@ -29,6 +29,7 @@ class NScript {
 
  private:
   bool command(const std::vector<std::string>& w, std::string& error);
+  bool printCommand(const std::vector<std::string>& w, std::string& error);
   std::string path(const std::string& name) const;
 
   NMainWin& win_;

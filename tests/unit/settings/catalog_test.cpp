@@ -66,8 +66,8 @@ const std::set<int> kUsed = {
     236, 237, 238, 330, 331,
     // NC scale and move
     260, 261, 262, 263, 264, 265, 266, 267, 268,
-    // printing
-    200, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214,
+    // printing; export as PDF, borders refused, PDF written
+    200, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 384, 398, 399,
     // options dialog
     349, 352, 353, 354, 355, 356, 357, 358,
     // layer window
