@@ -230,8 +230,13 @@ void NMainWin::cmMruFile(int index) {
 
 NPrintJob& NMainWin::print() {
   if (!print_) print_ = std::make_unique<NPrintJob>(ui_, *ptr_.cadStore);
-  // The title the print system shows: the main window's caption.
-  print_->title = toPath(windowTitle());
+  // The title the print system shows and the PDF carries: the main window's caption with the
+  // file's name alone, so that a shared PDF tells nothing of the folders it came from.
+  std::string title = toPath(windowTitle());
+  const std::size_t dash = title.find(" - "), slash = title.find_last_of('/');
+  if (dash != std::string::npos && slash != std::string::npos && slash > dash)
+    title = title.substr(0, dash + 3) + title.substr(slash + 1);
+  print_->title = title;
   return *print_;
 }
 
