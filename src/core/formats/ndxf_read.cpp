@@ -202,7 +202,7 @@ bool DxfReader::pair() {
   value_ = v;
   // More than one line end between the code and the next line: the value line was empty (a
   // blank handle or text). The next line starts the next group.
-  if (lineEnd_ > 0 && v - (codeLine + std::strlen(codeLine)) > lineEnd_) [[unlikely]] {
+  if (lineEnd_ > 0 && separatorsBefore(v) > lineEnd_) [[unlikely]] {
     giveBack(v);
     value_ = "";
     return true;
@@ -210,6 +210,14 @@ bool DxfReader::pair() {
   if (textGroup(code_) && integerLine(v)) [[unlikely]]
     emptyValue(v);
   return true;
+}
+
+// The line ends (NUL after separation, or LF) just before a line: one line end, or more when
+// empty lines were passed over. A line is never the first of the buffer here.
+int DxfReader::separatorsBefore(const char* l) {
+  int n = 0;
+  while (n < 8 && (l[-1 - n] == '\0' || l[-1 - n] == '\n')) ++n;
+  return n;
 }
 
 void DxfReader::measureLineEnds() {

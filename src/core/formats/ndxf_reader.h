@@ -95,6 +95,7 @@ class DxfReader {
   // A text group whose value looked like a group code: when the line after it cannot be a
   // group code, the value was an empty line and both lines are read again.
   void emptyValue(char* v);
+  static int separatorsBefore(const char* l);
  public:
   // Looks at the line ends of the file's first bytes (before any line is read).
   void measureLineEnds();
