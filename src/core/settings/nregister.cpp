@@ -176,7 +176,7 @@ std::string iconPath(const std::string& dataHome) {
 
 std::string dataHomeFromEnvironment() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG_DATA_HOME must be absolute; a relative value is ignored, as desktops do.
   if (xdg && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') return {};

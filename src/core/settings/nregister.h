@@ -49,7 +49,7 @@ std::string mimePackageText();
 // The MIME types listed in the desktop entry, in order.
 std::vector<std::string> registeredMimeTypes();
 
-// One argument of an Exec key, quoted when it must be (Desktop Entry Specification: reserved
+// One argument of an Exec key, quoted when it must be (as desktop entries want it: reserved
 // characters in double quotes, with ", `, $ and \ escaped), with '%' doubled.
 std::string execArgument(std::string_view arg);
 // The value of a desktop-entry string key as written in the file (\\, \n, \t, \r escaped).
