@@ -177,6 +177,8 @@ Lead MakeLeadIn(const NElement& e, float ex, float ey, float px, float py, const
     const float dir = in.angleLocked() ? in.angle : NMath::direction(ex, ey, px, py);
     w.flags = VISIBLE | STARTWAY | LINE;
     w.x1 = ex + len * ux(dir), w.y1 = ey + len * uy(dir);
+    // Without a lock the lead starts at the cursor itself, not at its rounded copy.
+    if (!in.lengthLocked() && !in.angleLocked()) w.x1 = px, w.y1 = py;
     w.x2 = ex, w.y2 = ey;
   } else if (in.mode == 't') {
     w.flags = VISIBLE | STARTWAY | ARC;
@@ -208,6 +210,7 @@ Lead MakeLeadOut(const NElement& e, float xx, float xy, float qx, float qy, cons
     w.flags = VISIBLE | ENDWAY | LINE;
     w.x1 = xx, w.y1 = xy;
     w.x2 = xx + len * ux(dir), w.y2 = xy + len * uy(dir);
+    if (!in.lengthLocked() && !in.angleLocked()) w.x2 = qx, w.y2 = qy;
   } else if (in.mode == 't') {
     w.flags = VISIBLE | ENDWAY | ARC;
     quarterArc(e, xx, xy, qx, qy, in, false, w);

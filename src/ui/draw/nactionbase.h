@@ -43,6 +43,8 @@ class NActionBase {
   bool owns(int id) const { return id >= first_ && id <= last_; }
   // Forgets what is on screen (the window was resized and repainted).
   virtual void forgetPreviews();
+  // Forgets the element indices the family keeps (the store's elements were reordered).
+  virtual void forgetElements() {}
 
   NCatch* snapper = nullptr;
   int state = -1;

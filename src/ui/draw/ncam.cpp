@@ -39,7 +39,16 @@ NNcOrder* NCam::nc() { return win_.pointers().nc; }
 NGraphic& NCam::cadStore() { return win_.cad().store(); }
 
 char NCam::Action(int event) {
+  if (toolId != ManualPath && state > 0) {
+    // Another tool was chosen while the tool path tool ran: it ends without a trace.
+    pathDrop();
+    snapper->NSnap::SetMode(userSnapMode_);
+    win_.setToolCursor(-1);
+    state = 0;
+  }
   if (toolId == 0) return NAns::None;
+  // The tool path tool stays active; the other commands end when they have run.
+  if (toolId == ManualPath) return pathAction(event);
   if (event != NEv::Select && event != NEv::Reselect) return NAns::Handled;
   const int tool = toolId;
   // Every command is done when it returns; what it shows stays until the next tool.
@@ -48,7 +57,6 @@ char NCam::Action(int event) {
   switch (tool) {
     case AutoRun: automaticRun(); break;
     case ManualRun: manualRun(); break;
-    case ManualPath: manualPathTool(); break;
     case WriteManual: writeManualPath(); break;
     case ScaleNc: scaleMove(true); break;
     case MoveNc: scaleMove(false); break;
@@ -208,15 +216,6 @@ void NCam::manualRun() {
   enterCamMode();
 }
 
-void NCam::manualPathTool() {
-  // Only a manual run being prepared has a path to build.
-  if (manualPath_.empty()) {
-    win_.host().setHelp(MsgManualOnly, -1, -1);
-    return;
-  }
-  win_.host().setHelp(NPendingFamily::MsgNotAvailable, -1, -1);
-}
-
 void NCam::writeManualPath() {
   NPointers& p = win_.pointers();
   NEnv& env = p.ui.env;
@@ -228,7 +227,7 @@ void NCam::writeManualPath() {
   NGraphic& cam = p.camWin->store();
   if (cam.countVisible() == 0) {
     // An empty path would make a program that does nothing.
-    win_.host().setHelp(255, -1, -1);
+    win_.host().setHelp(MsgEmptyPath, -1, -1);
     return;
   }
   // The path is written as it was built.

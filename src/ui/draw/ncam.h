@@ -6,6 +6,8 @@
 #include <string>
 
 #include "draw/nactionbase.h"
+#include "nc/ncmanual.h"
+#include "store/nelement.h"
 
 class NGraphic;
 class NNcOrder;
@@ -22,9 +24,14 @@ class NCam : public NActionBase {
   static constexpr int MsgFactorZero = 379;   // a scale factor of 0 is refused
   static constexpr int MsgProgram = 382;      // the info window's label of the written program
   static constexpr int MsgRunCancelled = 383; // Escape ended the sort
+  static constexpr int MsgChainCancelled = 98;  // the tool path tool could not chain the drawing
+  static constexpr int MsgNoLead = 112;         // a lead of zero length was dropped
+  static constexpr int MsgAppended = 113;       // a contour was appended to the path
+  static constexpr int MsgEmptyPath = 242;      // 405 with nothing built yet
 
   explicit NCam(NDrawWin& win) : NActionBase(win, 400, 420) {}
   char Action(int event) override;
+  void forgetPreviews() override;
 
   // The values of the scale and move dialogs, shown again at the next use.
   float scaleX = 0, scaleY = 0, scaleFactor = 1, moveX = 0, moveY = 0;
@@ -41,7 +48,6 @@ class NCam : public NActionBase {
  private:
   void automaticRun();
   void manualRun();
-  void manualPathTool();
   void writeManualPath();
   void scaleMove(bool scale);
   // Steps shared by both runs: a visible element, the generator list, the dialog and the loaded
@@ -54,5 +60,32 @@ class NCam : public NActionBase {
   NNcOrder* nc();
   NGraphic& cadStore();
 
+  // ---- the tool path tool (403), states 1 to 9: ncammanual.cpp
+  char pathAction(int event);
+  char pathStart();
+  char pathEnd();
+  void pathMove();
+  void pathClick();
+  void pathShowState();
+  void pathToState(int s);
+  void pathDrop();
+  bool pathSnap(bool click, int onlyElement, bool arrow);
+  void pathStatusPoint();
+  ncmanual::LeadInput pathLeadInput();
+  void pathBuildLead(bool click);
+  void pathAppend();
+  void pathSetCandidates();
+  void showWay(const NElement& way);
+  void eraseWay();
+
   std::string manualPath_;
+  int picked_ = -1;                 // the picked element of the drawing
+  ncmanual::Entry entry_;
+  char correction_ = 'n';
+  char leadMode_ = 'n';
+  NElement leadIn_, leadOut_;       // kept ways (flags 0: none)
+  NElement wayShown_;               // the way preview on screen
+  bool wayDrawn_ = false;
+  float curX_ = 0, curY_ = 0;       // the last snapped point
+  int userSnapMode_ = 1000;         // the snap mode chosen before the tool, given back after it
 };

@@ -28,6 +28,7 @@ class NDraw : public NPendingFamily {
   explicit NDraw(NDrawWin& win);
   char Action(int event) override;
   void forgetPreviews() override;
+  void forgetElements() override { first_ = second_ = highlighted_ = -1; }
 
   // ---- settings kept for the program's life
   float parallelDistance = 10.0f;

@@ -35,6 +35,7 @@ class NEdit : public NActionBase {
   explicit NEdit(NDrawWin& win);
   char Action(int event) override;
   void forgetPreviews() override;
+  void forgetElements() override { first_ = second_ = -1; }
 
   // ---- parameters kept for the program's life
   int moveCopies = 1;

@@ -18,6 +18,7 @@ class NMeasure : public NActionBase {
   explicit NMeasure(NDrawWin& win);
   char Action(int event) override;
   void forgetPreviews() override;
+  void forgetElements() override { measured = firstLine = secondLine = -1; }
 
   // The picked elements, kept for the program's life: the measured element of 251, the two
   // lines of 252 (indices into the CAD store; -1 none).

@@ -11,6 +11,7 @@
 #include "draw/ninputwin.h"
 #include "draw/nstatewin.h"
 #include "qtport/nqt.h"
+#include "shell/ntopbar.h"
 #include "shell/npointers.h"
 
 void NPanelsHost::setHelp(int help1, int help2, int help3) {
@@ -46,6 +47,11 @@ double NPanelsHost::topBarNumber(int i, double def) {
 
 void NPanelsHost::setTopBarNumber(int i, double v) {
   if (ptr_.toolMenu2) ptr_.toolMenu2->SetNumber(i, v);
+}
+
+bool NPanelsHost::topBarLock(int i) {
+  const auto* bar = dynamic_cast<const NMenu2*>(ptr_.toolMenu2);
+  return bar && bar->toggleOn(i);
 }
 
 bool NPanelsHost::topBarOption(int i) { return ptr_.toolMenu2 && ptr_.toolMenu2->IsChecked(i); }

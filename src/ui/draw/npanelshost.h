@@ -20,6 +20,7 @@ class NPanelsHost final : public NToolHost {
   bool topBarOption(int i) override;
   void checkTopBarOption(int i) override;
   void enableTopBar(bool on) override;
+  bool topBarLock(int i) override;
   double inputField(int i) override;
   void clearInput() override;
   void hideInputLabels() override;

@@ -28,6 +28,8 @@ class NToolHost {
   virtual bool topBarOption(int i) = 0;
   virtual void checkTopBarOption(int i) = 0;
   virtual void enableTopBar(bool on) = 0;
+  // Lock toggle i (0 or 1) of the top bar's lead settings is on.
+  virtual bool topBarLock(int i) { return false; }
 
   // ---- coordinate input window
   virtual double inputField(int i) = 0;  // 32000 when empty

@@ -70,7 +70,7 @@ constexpr NToolInfo kTools[] = {
     {400, F::Cam, "cam-auto", 4001, 216, 0, A::Nothing, 0, true, true},
     {401, F::Cam, "cam-manual", 4002, 217, 0, A::Nothing, 0, true, true},
     {402, F::Cam, "", 4006, 297, 0, A::Nothing, 0, true, false},
-    {403, F::Cam, "cam-path", 4007, 298, 0, A::Nothing, 8, true, false},
+    {403, F::Cam, "cam-path", 4007, 298, 0, A::Nothing, 8, true, true},
     {404, F::Cam, "", 4008, 299, 0, A::Nothing, 0, true, false},
     {405, F::Cam, "cam-write", 4009, 300, 0, A::Nothing, 0, true, true},
     {406, F::Cam, "nc-scale", 4004, 258, 0, A::Nothing, 0, true, true},

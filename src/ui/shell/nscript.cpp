@@ -268,6 +268,22 @@ bool NScript::command(const std::vector<std::string>& w, std::string& error) {
     cad.broadcast(NEv::MouseMove);
     return true;
   }
+  if (c == "lock") {
+    bool on = false;
+    if (!wantArgs(2, 2) || !num(w[1], x)) return false;
+    NMenu2& bar = client.topBar();
+    if ((x != 0 && x != 1) || bar.level != 8) {
+      error = "the top bar shows no lock " + w[1] + " now";
+      return false;
+    }
+    if (!onOff(w[2], on)) {
+      error = "'lock' takes on or off, not '" + w[2] + "'";
+      return false;
+    }
+    // The same as clicking the toggle when it is not yet as asked.
+    if (bar.toggleOn(static_cast<int>(x)) != on) bar.gridButton(3 + static_cast<int>(x))->click();
+    return true;
+  }
   if (c == "dialog") {
     if (args < 1 || (w[1] != "ok" && w[1] != "cancel") || (w[1] == "cancel" && args != 1)) {
       error = "'dialog' takes ok [VALUE...] or cancel";

@@ -1,0 +1,382 @@
+// The tool path tool (403): after a manual run was prepared, the user builds the tool path
+// contour by contour. States:
+//   1 pick a contour          2 pick its entry (start, end or middle of the picked element)
+//   9 middle entry: the side the contour runs to
+//   3, 4 draw the lead-in (4: its preview is shown)
+//   6 pick the side of the radius correction among three candidates
+//   7, 8 draw the lead-out (8: its preview is shown)
+// A finished contour is appended to the CAM store, which holds the path; 405 writes it.
+#include <algorithm>
+#include <cstdio>
+
+#include "draw/ncam.h"
+#include "draw/ncatch.h"
+#include "draw/ndrawwin.h"
+#include "draw/ntools.h"
+#include "nc/ncmanual.h"
+#include "qtport/nuienv.h"
+#include "shell/npointers.h"
+#include "store/ngraphic.h"
+#include "store/nmath.h"
+
+namespace {
+constexpr int ToolCursor = 24001;
+constexpr int RightClickHelp = 31, ToolName = 306;
+// The first help line of each state.
+int stateHelp(int state) {
+  switch (state) {
+    case 1: return 302;
+    case 2: return 303;
+    case 9: return 313;
+    case 3: case 4: return 304;
+    case 6: return 310;
+    case 7: case 8: return 305;
+    default: return -1;
+  }
+}
+bool drawingLead(int state) { return state == 3 || state == 4 || state == 7 || state == 8; }
+// The overlap of a middle entry when its field is empty.
+constexpr float DefaultOverlap = 2.0f;
+}  // namespace
+
+using namespace ncmanual;
+
+// ---- entry and exit
+
+char NCam::pathAction(int event) {
+  switch (event) {
+    case NEv::Select: return pathStart();
+    case NEv::Reselect:
+      if (state <= 0) return pathStart();
+      win_.setToolCursor(ToolCursor);
+      pathShowState();
+      return NAns::Handled;
+    case NEv::Erase:
+      eraseWay();
+      return NAns::Handled;
+    case NEv::MouseMove:
+      pathMove();
+      return NAns::Handled;
+    case NEv::LeftUp:
+      pathClick();
+      return toolId == 0 ? NAns::Return : NAns::Handled;
+    case NEv::RightUp:
+      if (state == 1) return pathEnd();
+      pathDrop();
+      pathToState(1);
+      return NAns::Handled;
+    default: return NAns::Handled;
+  }
+}
+
+char NCam::pathStart() {
+  NToolHost& host = win_.host();
+  NPointers& p = win_.pointers();
+  // Only a manual run being prepared has a path to build.
+  if (manualPath_.empty() || !nc() || !p.camWin) {
+    host.setHelp(MsgManualOnly, -1, -1);
+    toolId = 0;
+    state = 0;
+    return NAns::Return;
+  }
+  if (state <= 0) userSnapMode_ = snapper->mode;
+  pathDrop();
+  // The contours are built on the drawing itself: its elements are reordered and turned, its
+  // geometry stays. Indices that other tools keep are no longer valid.
+  snapper->EraseHighlight(&win_.dc());
+  snapper->Reset();
+  const bool chained = ChainDrawing(*nc(), cadStore());
+  for (int i = 0; i < NDrawWin::Families; ++i) win_.family(i).forgetElements();
+  win_.Repaint();
+  if (!chained) {
+    state = 0;
+    toolId = 0;
+    snapper->NSnap::SetMode(userSnapMode_);
+    host.setHelp(MsgChainCancelled, -1, -1);
+    return NAns::Return;
+  }
+  win_.setToolCursor(ToolCursor);
+  host.showTopBarMode(8);
+  pathToState(1);
+  return NAns::Handled;
+}
+
+char NCam::pathEnd() {
+  NToolHost& host = win_.host();
+  pathDrop();
+  snapper->CancelSnap(&win_.dc());
+  snapper->NSnap::SetMode(userSnapMode_);
+  win_.setToolCursor(-1);
+  host.clearStatus();
+  host.showTopBarMode(0);
+  host.columnShowLevel(host.camShown() ? CamModeLevel : 0);
+  host.columnResetPressed();
+  toolId = 0;
+  state = 0;
+  win_.flush();
+  return NAns::Return;
+}
+
+// Drops the contour in hand.
+void NCam::pathDrop() {
+  eraseWay();
+  picked_ = -1;
+  entry_ = Entry{};
+  correction_ = 'n';
+  leadIn_.clear();
+  leadOut_.clear();
+  snapper->ClearCandidates();
+  snapper->forceConstraint = false;
+  snapper->constraint = 0;
+}
+
+void NCam::pathToState(int s) {
+  state = s;
+  NToolHost& host = win_.host();
+  snapper->EraseMarker(&win_.dc());
+  snapper->EraseHighlight(&win_.dc());
+  snapper->forceConstraint = false;
+  snapper->constraint = 0;
+  switch (s) {
+    case 2: snapper->NSnap::SetMode(NSnap::EndOrMiddle); break;
+    case 9: snapper->NSnap::SetMode(NSnap::EndPoint); break;
+    case 3:
+    case 7: snapper->NSnap::SetMode(NSnap::Free); break;
+    case 6:
+      pathSetCandidates();
+      snapper->NSnap::SetMode(NSnap::Candidate);
+      break;
+    default: break;
+  }
+  const int level = drawingLead(s) ? SnapLevel : CamModeLevel;
+  if (host.columnLevel() != level) host.columnShowLevel(level);
+  pathShowState();
+  win_.flush();
+}
+
+void NCam::pathShowState() {
+  win_.host().setHelp(stateHelp(state), RightClickHelp, ToolName);
+  if (state == 1)
+    win_.host().setSnapLine(-1);
+  else
+    snapper->ShowModeHelp();
+}
+
+// ---- the events
+
+bool NCam::pathSnap(bool click, int onlyElement, bool arrow) {
+  const bool produced =
+      snapper->Snap(&win_.dc(), win_.mouseX, win_.mouseY, click, onlyElement, true, arrow);
+  win_.flush();
+  if (!produced || snapper->snapX == NMath::Far || snapper->snapY == NMath::Far) return false;
+  curX_ = snapper->snapX;
+  curY_ = snapper->snapY;
+  return true;
+}
+
+void NCam::pathStatusPoint() {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "X:%.3f Y:%.3f", static_cast<double>(curX_),
+                static_cast<double>(curY_));
+  shownX = curX_, shownY = curY_;
+  win_.host().setMainText(buf);
+}
+
+LeadInput NCam::pathLeadInput() {
+  NToolHost& host = win_.host();
+  LeadInput in;
+  in.mode = host.topBarOption(0) ? 'l' : host.topBarOption(1) ? 't' : 'n';
+  in.length = static_cast<float>(host.topBarNumber(3, Unset));
+  in.angle = static_cast<float>(host.topBarNumber(4, Unset));
+  in.lockLength = host.topBarLock(0);
+  in.lockAngle = host.topBarLock(1);
+  return in;
+}
+
+void NCam::pathMove() {
+  switch (state) {
+    case 1:
+      snapper->PickElement(&win_.dc(), win_.mouseX, win_.mouseY, true);
+      win_.flush();
+      break;
+    case 2:
+    case 9:
+      if (picked_ >= 0 && pathSnap(false, picked_, state == 9)) pathStatusPoint();
+      break;
+    case 6:
+      if (pathSnap(false, NSnap::AllElements, false)) pathStatusPoint();
+      break;
+    case 3: case 4: case 7: case 8:
+      pathBuildLead(false);
+      break;
+    default: break;
+  }
+}
+
+void NCam::pathClick() {
+  NGraphic& cad = cadStore();
+  switch (state) {
+    case 1: {
+      if (!snapper->PickElement(&win_.dc(), win_.mouseX, win_.mouseY, true)) return;
+      picked_ = snapper->pickedIndex;
+      const int kind = cad.el(picked_).typeCode();
+      if (kind == static_cast<int>(POINT) || kind == static_cast<int>(TEXT)) {
+        entry_ = Entry{};
+        pathAppend();
+        return;
+      }
+      pathToState(2);
+      return;
+    }
+    case 2: {
+      if (!pathSnap(true, picked_, false)) return;
+      const NElement& e = cad.el(picked_);
+      const bool atStart = NMath::equalTol(curX_, e.x1, Tol) && NMath::equalTol(curY_, e.y1, Tol);
+      const bool atEnd = NMath::equalTol(curX_, e.x2, Tol) && NMath::equalTol(curY_, e.y2, Tol);
+      entry_ = Entry{};
+      entry_.kind = atStart ? 's' : atEnd ? 'e' : 'm';
+      if (entry_.kind == 'm') {
+        pathToState(9);
+        return;
+      }
+      pathToState(pathLeadInput().mode == 'n' ? 6 : 3);
+      return;
+    }
+    case 9: {
+      if (!pathSnap(true, picked_, true)) return;
+      const NElement& e = cad.el(picked_);
+      entry_.forward =
+          !(NMath::equalTol(curX_, e.x1, Tol) && NMath::equalTol(curY_, e.y1, Tol));
+      // The overlap, from the top bar (empty: 2), kept within the element's half.
+      const double field = win_.host().topBarNumber(5, Unset);
+      const float extra = field >= Unset ? DefaultOverlap : static_cast<float>(field);
+      entry_.extra = std::clamp(extra, 0.0f, e.length() / 2.0f);
+      pathToState(pathLeadInput().mode == 'n' ? 6 : 3);
+      return;
+    }
+    case 3: case 4: case 7: case 8:
+      pathBuildLead(true);
+      return;
+    case 6: {
+      if (!pathSnap(true, NSnap::AllElements, false) || snapper->candidateIndex < 0) return;
+      const int k = snapper->candidateIndex;
+      correction_ = k == 1 ? 'l' : k == 2 ? 'r' : 'n';
+      leadIn_.flags &= ~(RADCORL | RADCORR);
+      if (leadIn_.flags != 0 && correction_ != 'n') leadIn_.flags |= correction_ == 'l' ? RADCORL : RADCORR;
+      snapper->ClearCandidates();
+      if (pathLeadInput().mode == 'n')
+        pathAppend();
+      else
+        pathToState(7);
+      return;
+    }
+    default: return;
+  }
+}
+
+// Builds the lead-in (states 3, 4) or lead-out (7, 8) from the cursor and shows it; a click
+// keeps it and goes on.
+void NCam::pathBuildLead(bool click) {
+  if (picked_ < 0) return;
+  const NElement& e = cadStore().el(picked_);
+  const bool in = state == 3 || state == 4;
+  const LeadInput lead = pathLeadInput();
+  snapper->constraint = 0;
+  snapper->forceConstraint = lead.mode == 't';
+  if (!pathSnap(click, NSnap::AllElements, false)) return;
+  float ax, ay;
+  if (in)
+    EntryPoint(e, entry_, ax, ay);
+  else
+    ExitPoint(e, entry_, ax, ay);
+  auto build = [&] {
+    return in ? MakeLeadIn(e, ax, ay, curX_, curY_, lead, e.Layernumber)
+              : MakeLeadOut(e, ax, ay, curX_, curY_, lead, e.Layernumber);
+  };
+  Lead way = build();
+  if (way.tangent) {
+    // The cursor runs on the tangent of the arc's free end.
+    snapper->refX = way.refX;
+    snapper->refY = way.refY;
+    snapper->fixedDirection = way.dir;
+    snapper->constraint = 3;
+    if (pathSnap(click, NSnap::AllElements, false)) way = build();
+  }
+  pathStatusPoint();
+  if (!click) {
+    if (way.way.flags != 0)
+      showWay(way.way);
+    else
+      eraseWay();
+    state = in ? 4 : 8;
+    return;
+  }
+  eraseWay();
+  snapper->constraint = 0;
+  snapper->forceConstraint = false;
+  const bool usable = LeadUsable(way.way);
+  if (!usable && lead.mode != 'n') win_.host().setMainText(win_.pointers().ui.env.msg.str(MsgNoLead));
+  if (in) {
+    leadIn_ = usable ? way.way : NElement();
+    if (!usable) leadIn_.flags = 0;
+    pathToState(6);
+  } else {
+    leadOut_ = usable ? way.way : NElement();
+    if (!usable) leadOut_.flags = 0;
+    if (usable && correction_ != 'n') leadOut_.flags |= RADCORO;
+    pathAppend();
+  }
+}
+
+void NCam::pathSetCandidates() {
+  float bx, by, dir;
+  SideBase(cadStore().el(picked_), entry_, leadIn_, bx, by, dir);
+  const float zoom = cadStore().zoom;
+  const float off = zoom > 0 ? 5.0f / zoom : 5.0f;
+  float x[3], y[3];
+  SideCandidates(bx, by, dir, off, x, y);
+  snapper->ClearCandidates();
+  for (int k = 0; k < 3; ++k) snapper->AddCandidate(x[k], y[k]);
+}
+
+void NCam::pathAppend() {
+  NPointers& p = win_.pointers();
+  Contour c;
+  c.picked = picked_;
+  c.entry = entry_;
+  c.correction = correction_;
+  c.leadIn = leadIn_;
+  c.leadOut = leadOut_;
+  if (p.camWin) {
+    const int n = AppendContour(cadStore(), p.camWin->store(), c);
+    if (n < 0) p.ui.env.memoryError();
+    p.camWin->Repaint();
+  }
+  pathDrop();
+  pathToState(1);
+  win_.host().setMainText(p.ui.env.msg.str(MsgAppended));
+}
+
+// ---- the way preview (not-xor: drawn twice it is gone)
+
+void NCam::showWay(const NElement& way) {
+  eraseWay();
+  wayShown_.assign(way);
+  win_.store().paintRecordXor(&win_.dc(), wayShown_);
+  win_.dc().setRop(NRop::Copy);
+  wayDrawn_ = true;
+  win_.flush();
+}
+
+void NCam::eraseWay() {
+  if (!wayDrawn_) return;
+  win_.store().paintRecordXor(&win_.dc(), wayShown_);
+  win_.dc().setRop(NRop::Copy);
+  wayDrawn_ = false;
+  win_.flush();
+}
+
+void NCam::forgetPreviews() {
+  NActionBase::forgetPreviews();
+  wayDrawn_ = false;
+}
