@@ -10,7 +10,9 @@
 
 #include "dialogs/ndlgcam.h"
 #include "draw/ncam.h"
+#include "draw/ncatch.h"
 #include "draw/ndrawwin.h"
+#include "draw/nmeasure.h"
 #include "draw/nstatewin.h"
 #include "nc/ncgeninfo.h"
 #include "nc/nncorder.h"
@@ -342,10 +344,12 @@ TEST_F(CamToolTest, AManualRunKeepsItsPathUntilAnAutomaticRun) {
   EXPECT_TRUE(p->camShown);
   EXPECT_EQ(p->toolMenu1->level, 13);
   EXPECT_EQ(cam().manualPath(), manual);
-  // The path tool is not built yet: it says so.
+  // The path tool starts: pick a contour, with the lead settings in the top bar.
   p->cadWin->SelectTool(NCam::ManualPath);
-  EXPECT_EQ(mainLineHelp(), NPendingFamily::MsgNotAvailable);
-  // After an automatic run the manual tools have nothing to act on.
+  EXPECT_EQ(mainLineHelp(), 302);
+  EXPECT_EQ(cam().toolId, NCam::ManualPath);
+  EXPECT_EQ(p->toolMenu2->level, 8);
+  // After an automatic run (which ends the path tool) the manual tools have nothing to act on.
   u.port.answers.push_back({true, {"generator=grbl"}});
   saveAnswer = QString::fromStdString(automatic);
   p->layerWin->setNameField("Cut");
@@ -437,3 +441,61 @@ TEST_F(CamToolTest, ScaleAndMoveKeepTheirValuesAndRefuseFactorZero) {
 }
 
 }  // namespace
+
+// The tool path tool on the workstation: it chains the drawing in place (same elements, other
+// order), forgets the element indices other tools kept, steps back with the right button,
+// appends a point at once, and gives the snap mode chosen before it back when it ends.
+TEST_F(CamToolTest, ThePathToolStepsAndEndsCleanly) {
+  NGraphic& g = p->cadWin->store();
+  addLine(g, 0, 20, 40, 20);  // joins the second line at its end: the chain turns it round
+  addPoint(g, 60, 10);
+  auto ends = [&g] {
+    std::vector<std::string> v;
+    for (int i = 0; i < g.elCount; ++i) {
+      const NElement& e = g.el(i);
+      char a[48], b[48];
+      std::snprintf(a, sizeof a, "%g,%g", e.x1, e.y1);
+      std::snprintf(b, sizeof b, "%g,%g", e.x2, e.y2);
+      v.push_back(std::min(std::string(a), std::string(b)) + " " + std::max(std::string(a), std::string(b)));
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const auto before = ends();
+  auto& measure = static_cast<NMeasure&>(p->cadWin->family(4));
+  measure.measured = 2;
+  p->cadWin->SelectSnapMode(NSnap::EndPoint);
+  u.port.answers.push_back({true, {"generator=grbl"}});
+  saveAnswer = QString::fromStdString(u.home.file("manual.nc"));
+  p->cadWin->SelectTool(NCam::ManualRun);
+  p->cadWin->SelectTool(NCam::ManualPath);
+  ASSERT_EQ(cam().state, 1);
+  EXPECT_EQ(ends(), before);
+  EXPECT_EQ(measure.measured, -1);
+
+  auto click = [this, &g](float x, float y) {
+    p->cadWin->setExactMouse(x, y);
+    p->cadWin->mouseMovedTo(g.worldToScreenX(x), g.worldToScreenY(y));
+    p->cadWin->leftDown();
+    p->cadWin->leftUp();
+  };
+  NGraphic& path = p->camWin->store();
+  click(60, 10);  // the point: appended at once
+  EXPECT_EQ(cam().state, 1);
+  ASSERT_EQ(path.elCount, 1);
+  EXPECT_TRUE(path.el(0).flags & POINT);
+  click(20, 0);
+  EXPECT_EQ(cam().state, 2);
+  EXPECT_EQ(p->cadWin->snapper().mode, NSnap::EndOrMiddle);
+  EXPECT_EQ(mainLineHelp(), 303);
+  p->cadWin->rightUp();  // drops the contour in hand
+  EXPECT_EQ(cam().state, 1);
+  EXPECT_EQ(cam().toolId, NCam::ManualPath);
+  EXPECT_EQ(path.elCount, 1);
+  p->cadWin->rightUp();  // ends the tool
+  EXPECT_EQ(cam().toolId, 0);
+  EXPECT_EQ(p->cadWin->snapper().mode, NSnap::EndPoint);
+  EXPECT_FALSE(p->cadWin->snapper().forceConstraint);
+  EXPECT_EQ(p->toolMenu2->level, 0);
+  EXPECT_EQ(p->toolMenu1->level, 13);
+}
