@@ -77,6 +77,8 @@ class NCam : public NActionBase {
   void pathSetCandidates();
   void showWay(const NElement& way);
   void eraseWay();
+  void showKept(const NElement& way);
+  void eraseKept();
 
   std::string manualPath_;
   int picked_ = -1;                 // the picked element of the drawing
@@ -86,6 +88,8 @@ class NCam : public NActionBase {
   NElement leadIn_, leadOut_;       // kept ways (flags 0: none)
   NElement wayShown_;               // the way preview on screen
   bool wayDrawn_ = false;
+  NElement keptShown_;              // the kept lead-in on screen while the contour is finished
+  bool keptDrawn_ = false;
   float curX_ = 0, curY_ = 0;       // the last snapped point
   int userSnapMode_ = 1000;         // the snap mode chosen before the tool, given back after it
 };

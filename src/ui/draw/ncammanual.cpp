@@ -49,10 +49,12 @@ char NCam::pathAction(int event) {
     case NEv::Reselect:
       if (state <= 0) return pathStart();
       win_.setToolCursor(ToolCursor);
+      if (state >= 6 && state <= 8 && LeadUsable(leadIn_)) showKept(leadIn_);
       pathShowState();
       return NAns::Handled;
     case NEv::Erase:
       eraseWay();
+      eraseKept();
       return NAns::Handled;
     case NEv::MouseMove:
       pathMove();
@@ -120,6 +122,7 @@ char NCam::pathEnd() {
 // Drops the contour in hand.
 void NCam::pathDrop() {
   eraseWay();
+  eraseKept();
   picked_ = -1;
   entry_ = Entry{};
   correction_ = 'n';
@@ -319,6 +322,8 @@ void NCam::pathBuildLead(bool click) {
   if (in) {
     leadIn_ = usable ? way.way : NElement();
     if (!usable) leadIn_.flags = 0;
+    // The kept lead-in stays in sight while the side and the lead-out are chosen.
+    if (usable) showKept(leadIn_);
     pathToState(6);
   } else {
     leadOut_ = usable ? way.way : NElement();
@@ -376,7 +381,25 @@ void NCam::eraseWay() {
   win_.flush();
 }
 
+void NCam::showKept(const NElement& way) {
+  eraseKept();
+  keptShown_.assign(way);
+  win_.store().paintRecordXor(&win_.dc(), keptShown_);
+  win_.dc().setRop(NRop::Copy);
+  keptDrawn_ = true;
+  win_.flush();
+}
+
+void NCam::eraseKept() {
+  if (!keptDrawn_) return;
+  win_.store().paintRecordXor(&win_.dc(), keptShown_);
+  win_.dc().setRop(NRop::Copy);
+  keptDrawn_ = false;
+  win_.flush();
+}
+
 void NCam::forgetPreviews() {
   NActionBase::forgetPreviews();
   wayDrawn_ = false;
+  keptDrawn_ = false;
 }
