@@ -162,6 +162,7 @@ void NCam::automaticRun() {
   NEnv& env = p.ui.env;
   // A manual run that was prepared ends with any other run.
   manualPath_.clear();
+  pathWritten_ = false;
   if (!prepare(false)) return;
   const std::string path = askNcPath(false);
   if (path.empty()) return;
@@ -195,6 +196,7 @@ void NCam::manualRun() {
   NEnv& env = p.ui.env;
   // A path kept from an earlier run is never written by this one.
   manualPath_.clear();
+  pathWritten_ = false;
   if (!prepare(true)) return;
   const std::string path = askNcPath(true);
   // Without a file there is nothing to build the path for: CAM mode stays off.
@@ -247,6 +249,7 @@ void NCam::writeManualPath() {
   }
   env.ini.logText("NC Write: OK");
   manualPath_.clear();
+  pathWritten_ = true;
   showProgram(path, nullptr);
   env.ini.logText("Nc: OpenFile: OK");
   win_.host().columnShowLevel(0);

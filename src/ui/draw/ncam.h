@@ -92,4 +92,8 @@ class NCam : public NActionBase {
   bool keptDrawn_ = false;
   float curX_ = 0, curY_ = 0;       // the last snapped point
   int userSnapMode_ = 1000;         // the snap mode chosen before the tool, given back after it
+  // The path was just written: the tool path tool, coming back from the tool history after
+  // the write, ends quietly instead of saying that there is no manual run.
+  bool pathWritten_ = false;
+  bool leadDropped_ = false;        // a lead of the contour in hand was dropped (zero length)
 };

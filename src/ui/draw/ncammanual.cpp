@@ -76,7 +76,8 @@ char NCam::pathStart() {
   NPointers& p = win_.pointers();
   // Only a manual run being prepared has a path to build.
   if (manualPath_.empty() || !nc() || !p.camWin) {
-    host.setHelp(MsgManualOnly, -1, -1);
+    if (!pathWritten_) host.setHelp(MsgManualOnly, -1, -1);
+    pathWritten_ = false;
     toolId = 0;
     state = 0;
     return NAns::Return;
@@ -123,6 +124,7 @@ char NCam::pathEnd() {
 void NCam::pathDrop() {
   eraseWay();
   eraseKept();
+  leadDropped_ = false;
   picked_ = -1;
   entry_ = Entry{};
   correction_ = 'n';
@@ -318,7 +320,10 @@ void NCam::pathBuildLead(bool click) {
   snapper->constraint = 0;
   snapper->forceConstraint = false;
   const bool usable = LeadUsable(way.way);
-  if (!usable && lead.mode != 'n') win_.host().setMainText(win_.pointers().ui.env.msg.str(MsgNoLead));
+  if (!usable && lead.mode != 'n') {
+    leadDropped_ = true;
+    win_.host().setMainText(win_.pointers().ui.env.msg.str(MsgNoLead));
+  }
   if (in) {
     leadIn_ = usable ? way.way : NElement();
     if (!usable) leadIn_.flags = 0;
@@ -357,9 +362,11 @@ void NCam::pathAppend() {
     if (n < 0) p.ui.env.memoryError();
     p.camWin->Repaint();
   }
+  const bool dropped = leadDropped_;
   pathDrop();
   pathToState(1);
-  win_.host().setMainText(p.ui.env.msg.str(MsgAppended));
+  // Appended; a dropped lead is worth saying still.
+  win_.host().setMainText(p.ui.env.msg.str(dropped ? MsgNoLead : MsgAppended));
 }
 
 // ---- the way preview (not-xor: drawn twice it is gone)

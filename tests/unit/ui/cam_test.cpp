@@ -499,3 +499,33 @@ TEST_F(CamToolTest, ThePathToolStepsAndEndsCleanly) {
   EXPECT_EQ(p->toolMenu2->level, 0);
   EXPECT_EQ(p->toolMenu1->level, 13);
 }
+
+// Writing the path ends the manual run: the tool path tool, which comes back from the tool
+// history after the write, ends without a message; chosen again it says there is no run.
+TEST_F(CamToolTest, WritingThePathEndsThePathToolQuietly) {
+  u.port.answers.push_back({true, {"generator=grbl"}});
+  const std::string manual = u.home.file("manual.nc");
+  saveAnswer = QString::fromStdString(manual);
+  p->cadWin->SelectTool(NCam::ManualRun);
+  p->cadWin->SelectTool(NCam::ManualPath);
+  NGraphic& g = p->cadWin->store();
+  p->cadWin->setExactMouse(20, 0);
+  p->cadWin->mouseMovedTo(g.worldToScreenX(20), g.worldToScreenY(0));
+  p->cadWin->leftDown();
+  p->cadWin->leftUp();
+  p->cadWin->setExactMouse(0, 0);
+  p->cadWin->mouseMovedTo(g.worldToScreenX(0), g.worldToScreenY(0));
+  p->cadWin->leftDown();
+  p->cadWin->leftUp();  // entry at the start, no lead: the side is next
+  ASSERT_EQ(cam().state, 6);
+  p->cadWin->leftDown();
+  p->cadWin->leftUp();  // on the base point: no correction; appended
+  EXPECT_EQ(cam().state, 1);
+  EXPECT_GT(p->camWin->store().countVisible(), 0);
+  p->cadWin->SelectTool(NCam::WriteManual);
+  EXPECT_FALSE(u.home.read("manual.nc").empty());
+  EXPECT_NE(mainLineHelp(), NCam::MsgManualOnly);
+  EXPECT_EQ(cam().toolId, 0);
+  p->cadWin->SelectTool(NCam::ManualPath);
+  EXPECT_EQ(mainLineHelp(), NCam::MsgManualOnly);
+}
