@@ -1,7 +1,9 @@
 // Local search and perturbation over the sequence of units of one group.
 //
 // The sequence is an array of units with the position of each unit. The moves:
-//   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way);
+//   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way; a
+//     closed unit at either end of the run may be entered at the vertex that suits its new
+//     neighbour);
 //   - Or-opt: a run of one to three units moves elsewhere, as it stands or reversed (a closed
 //     unit moved alone is entered at the vertex that suits its new place);
 //   - segment insertion: a run that begins at a neighbour of a unit moves right after it;
@@ -300,9 +302,8 @@ class Tour {
   struct Best {
     double delta = -Gain;
     int kind = 0;  // 0 none, 1 reverse i..j, 2 move i, k after j, 3 enter i at state rot,
-                   // 4 rotate i..k-1 so that j comes first, 5 the same and then the run that came
-                   // first reversed, 6 the run that came last reversed, 7 reverse i..j with the
-                   // unit at j entered at state rot and the one at i at state k (-1: as it is)
+                   // 4 rotate i..k-1 so that j comes first, 7 reverse i..j with the unit at j
+                   // entered at state rot and the one at i at state k (-1: as it is)
     std::int32_t i = 0, j = 0, k = 0;
     bool reversed = false;
     std::int32_t rot = -1;  // a closed unit moved alone: its new entry, or -1
@@ -539,11 +540,9 @@ class Tour {
   }
 
 
-  // Segment insertion (sequential 3-opt moves): the run that begins at a neighbour c of u goes
-  // right after u, in front of u's successor b, and ends with a neighbour of b; or the run that
-  // ends at c goes there reversed, c first, and the unit that began it meets b. Mirrored, the
-  // run that ends at a neighbour of u goes right before u, or the run that begins there,
-  // reversed. Returns the number of tries.
+  // Segment insertion (a sequential 3-opt move): the run that begins at a neighbour c of u goes
+  // right after u, in front of u's successor b, and ends with a neighbour of b; or, mirrored, the
+  // run that ends at a neighbour of u goes right before u. Returns the number of tries.
   int trySwap(std::int32_t i, Best& best) const {
     int tries = 0;
     const std::int32_t u = order_[i];
@@ -555,23 +554,16 @@ class Tour {
         if (c < 0 || near_.distance(u, x) >= removed) break;
         const std::int32_t j = pos_[c];
         if (j <= i + 1 || j - i > MaxSpan) continue;
-        const double added = dist(out_[u], in_[c]), addedBack = dist(out_[u], revIn(j));
+        const double added = dist(out_[u], in_[c]);
         const double open = removed - added + link(j);
-        const double openBack = removed - addedBack + link(j + 1);
-        const double reach = std::max(open, openBack);
         for (int y = 0; y < near_.k(); ++y) {
           const std::int32_t w = near_.at(b, y);
-          if (w < 0 || near_.distance(b, y) >= reach) break;
+          if (w < 0 || near_.distance(b, y) >= open) break;
           const std::int32_t q = pos_[w];
           ++tries;
-          if (q >= j && q - i <= MaxSpan && near_.distance(b, y) < open) {
-            const double delta = added + dist(out_[w], in_[b]) + to(outAt(j - 1), q + 1) - removed - link(j) - link(q + 1);
-            if (delta < best.delta && mayPass(j, q, i + 1, j - 1)) best = Best{delta, 4, i + 1, j, q + 1, false, -1};
-          } else if (q > i + 1 && q < j) {
-            // u, c .. w reversed, b .. the unit before w, the unit after c.
-            const double delta = addedBack + dist(revOut(q), in_[b]) + to(outAt(q - 1), j + 1) - removed - link(q) - link(j + 1);
-            if (delta < best.delta && reversible(q, j) && mayPass(q, j, i + 1, q - 1)) best = Best{delta, 5, i + 1, q, j + 1, true, -1};
-          }
+          if (q < j || q - i > MaxSpan) continue;
+          const double delta = added + dist(out_[w], in_[b]) + to(outAt(j - 1), q + 1) - removed - link(j) - link(q + 1);
+          if (delta < best.delta && mayPass(j, q, i + 1, j - 1)) best = Best{delta, 4, i + 1, j, q + 1, false, -1};
         }
       }
     }
@@ -583,23 +575,16 @@ class Tour {
         if (c < 0 || near_.distance(u, x) >= removed) break;
         const std::int32_t j = pos_[c];
         if (j >= i - 1 || i - j > MaxSpan) continue;
-        const double added = dist(out_[c], in_[u]), addedBack = dist(revOut(j), in_[u]);
+        const double added = dist(out_[c], in_[u]);
         const double open = removed - added + link(j + 1);
-        const double openBack = removed - addedBack + link(j);
-        const double reach = std::max(open, openBack);
         for (int y = 0; y < near_.k(); ++y) {
           const std::int32_t w = near_.at(a, y);
-          if (w < 0 || near_.distance(a, y) >= reach) break;
+          if (w < 0 || near_.distance(a, y) >= open) break;
           const std::int32_t q = pos_[w];
           ++tries;
-          if (q <= j && i - q <= MaxSpan && near_.distance(a, y) < open) {
-            const double delta = added + dist(out_[a], in_[w]) + dist(outAt(q - 1), inAt(j + 1)) - removed - link(j + 1) - link(q);
-            if (delta < best.delta && mayPass(q, j, j + 1, i - 1)) best = Best{delta, 4, q, j + 1, i, false, -1};
-          } else if (q > j && q < i - 1) {
-            // The unit before c, the unit after w .. a, w .. c reversed, u.
-            const double delta = addedBack + dist(out_[a], revIn(q)) + dist(outAt(j - 1), inAt(q + 1)) - removed - link(j) - link(q + 1);
-            if (delta < best.delta && reversible(j, q) && mayPass(j, q, q + 1, i - 1)) best = Best{delta, 6, j, q + 1, i, true, -1};
-          }
+          if (q > j || i - q > MaxSpan) continue;
+          const double delta = added + dist(out_[a], in_[w]) + dist(outAt(q - 1), inAt(j + 1)) - removed - link(j + 1) - link(q);
+          if (delta < best.delta && mayPass(q, j, j + 1, i - 1)) best = Best{delta, 4, q, j + 1, i, false, -1};
         }
       }
     }
@@ -686,8 +671,6 @@ class Tour {
     } else {
       rotate(best.i, best.j, best.k);
       const std::int32_t turn = best.i + best.k - best.j;
-      if (best.kind == 5) reverse(best.i, turn - 1);
-      else if (best.kind == 6) reverse(turn, best.k - 1);
       touch(best.i - 1), touch(best.i), touch(turn - 1), touch(turn), touch(best.k - 1), touch(best.k);
     }
     total_ += best.delta;
