@@ -261,6 +261,7 @@ class Tour {
     if (!restate()) return false;
     a_.order = order_;
     a_.state = state_;
+    a_.drift = std::max(a_.drift, std::fabs(total_ - measure()));
     return true;
   }
 
@@ -711,6 +712,8 @@ class Tour {
   // The states of all units chosen anew along the sequence; the units that changed are looked
   // at again.
   bool restate() {
+    const double measured = measure();
+    a_.drift = std::max(a_.drift, std::fabs(total_ - measured));
     Answer now{order_, state_};
     const double after = chooseStates(p_, now);
     budget_.spend(4LL * n_);
@@ -725,7 +728,7 @@ class Tour {
         }
         changed = true;
       }
-    total_ = changed ? after : measure();
+    total_ = changed ? after : measured;
     return search();
   }
 
