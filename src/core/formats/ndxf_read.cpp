@@ -291,7 +291,7 @@ void DxfReader::skipped(const std::string& what, const char* first) {
 // ---- counting pass
 
 long long DxfReader::CountElements() {
-  separating_ = true;
+  file_.SeparateAsRead('\r', '\n');
   long long count = 1;
   env_.progress(0, NDxf::MsgReading);
   env_.progress(5);
@@ -358,7 +358,6 @@ long long DxfReader::CountElements() {
     else add(n);
     foundDxf_ = true;
   }
-  separating_ = false;
   if (openBlock >= 0)
     damage_ = "the file ends inside the definition of block " + blocks_.back().name +
               ": it is cut short or damaged";

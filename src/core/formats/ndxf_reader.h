@@ -82,7 +82,7 @@ class DxfReader {
   // ---- lines and groups
   char* line() {
     if (pushed_ > 0) return back_[--pushed_];
-    return separating_ ? file_.NextLineSeparating('\r', '\n') : file_.NextLine();
+    return file_.NextLine();
   }
   // Lines given back are read again, the last one given back first.
   void giveBack(char* l) { back_[pushed_++] = l; }
@@ -214,7 +214,6 @@ class DxfReader {
   NGraphic& g_;
   NEnv& env_;
   NImportReport* report_ = nullptr;
-  bool separating_ = false;
   char* back_[2] = {};
   int pushed_ = 0;
   // The bytes of one line end when the start of the file uses one kind throughout (1 for LF or

@@ -37,6 +37,7 @@ void NFileBase::SetFileName(std::string_view name) {
 
 void NFileBase::FreeBuffer() {
   closeStream();
+  separating_ = false;
   buffer_.reset();
   length_ = 0;
   loaded_ = 0;
@@ -116,11 +117,31 @@ bool NFileBase::OpenBuffer() {
   return true;
 }
 
+namespace {
+
+// Every byte of p[0, n) equal to a or b becomes NUL.
+void separateRange(char* p, std::size_t n, char a, char b) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_andnot_si128(hit, x));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == a || p[i] == b) p[i] = 0;
+}
+
+}  // namespace
+
 bool NFileBase::fill() {
   if (!stream_) return false;
   constexpr std::size_t Step = 1 << 20;
   std::size_t want = length_ - loaded_ < Step ? length_ - loaded_ : Step;
   std::size_t got = want > 0 ? std::fread(buffer_.get() + loaded_, 1, want, stream_) : 0;
+  if (separating_) separateRange(buffer_.get() + loaded_, got, sep1_, sep2_);
   loaded_ += got;
   if (got < want) length_ = loaded_;  // the file got shorter, or cannot be read on
   std::memset(buffer_.get() + loaded_, 0, 16);
@@ -235,22 +256,22 @@ std::size_t findStop(const char* p, std::size_t from, std::size_t length, char a
 
 }  // namespace
 
-char* NFileBase::NextLineSeparating(char c1, char c2) {
+void NFileBase::SeparateAsRead(char c1, char c2) {
+  sep1_ = c1;
+  sep2_ = c2;
+  separating_ = true;
+  if (buffer_) separateRange(buffer_.get(), loaded_, c1, c2);
+}
+
+char* NFileBase::nextLineReading() {
   if (!buffer_ || (position_ >= loaded_ && !fill())) return nullptr;
   char* p = buffer_.get();
   std::size_t pos = position_;
   // The piece may run past the bytes read so far: read on and search on.
-  while ((pos = findStop(p, pos, loaded_, c1, c2)) >= loaded_ && fill()) {
+  while ((pos = findStop(p, pos, loaded_, 0, 0)) >= loaded_ && fill()) {
   }
-  // The separators behind the piece become NUL; LF bytes are passed over as NextLine does.
   for (bool more = true; more;) {
-    for (; pos < loaded_; ++pos) {
-      char c = p[pos];
-      if (c == c1 || c == c2 || c == 0)
-        p[pos] = 0;
-      else if (c != '\n')
-        break;
-    }
+    while (pos < loaded_ && (p[pos] == 0 || p[pos] == '\n')) ++pos;
     more = pos >= loaded_ && fill();
   }
   char* piece = p + position_;
@@ -278,18 +299,6 @@ void NFileBase::BlankRange(char open, char close) {
 // Position just behind the piece that starts at from: on the NUL that ends it.
 static std::size_t pieceEnd(const char* p, std::size_t from, std::size_t length) {
   return findStop(p, from, length, 0, 0);
-}
-
-char* NFileBase::NextLine() {
-  loadRest();
-  if (!buffer_ || position_ >= length_) return nullptr;
-  char* p = buffer_.get();
-  char* piece = p + position_;
-  // An empty piece (a buffer that begins with a separator) must not swallow the piece after it.
-  std::size_t pos = pieceEnd(p, position_, length_);
-  while (pos < length_ && (p[pos] == 0 || p[pos] == '\n')) ++pos;
-  position_ = pos;
-  return piece;
 }
 
 char* NFileBase::NextItem() {

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 class NEnv;
 class NGraphic;
@@ -34,8 +38,8 @@ class NFileBase {
   // not a regular file or the buffer cannot be had. No message is shown; loadError() says why.
   bool LoadBuffer(long long limit = -1);
   // LoadBuffer(-1) in steps: opens the file and allocates the buffer, but reads the bytes only as
-  // NextLineSeparating walks up to them (while they are fresh in the processor's cache) or when
-  // any other access needs them. False as LoadBuffer.
+  // NextLine walks up to them (while they are fresh in the processor's cache) or when any other
+  // access needs them. False as LoadBuffer.
   bool OpenBuffer();
   // Why the last LoadBuffer, OpenBuffer or LoadBytes failed; empty after a success.
   const std::string& loadError() const { return loadError_; }
@@ -52,10 +56,10 @@ class NFileBase {
   int finishCount(long long total, const char* format);
   // Every byte equal to one of the four becomes NUL.
   void Separate(char c1, char c2, char c3, char c4);
-  // Separate(c1, c2, NUL, NUL) and NextLine fused: separates only the bytes it walks over, so a
-  // reader that takes every line in turn from the start sees the same pieces as after Separate,
-  // in one pass over the buffer instead of two.
-  char* NextLineSeparating(char c1, char c2);
+  // Separate(c1, c2, NUL, NUL) for the bytes read so far and, while an OpenBuffer is still being
+  // read, for each part as it comes in: a reader that then takes every line in turn sees the same
+  // pieces as after Separate, with each byte touched while it is fresh in the cache.
+  void SeparateAsRead(char c1, char c2);
   // From each byte equal to open up to and including the next close, every byte becomes NUL.
   void BlankRange(char open, char close);
   void Rewind() { position_ = 0; }
@@ -66,8 +70,23 @@ class NFileBase {
   // The position at the end of the buffer: NextLine gives nothing more.
   void SeekEnd() { position_ = length_; }
   // The next piece; then the position moves past its NUL and all following NUL and LF bytes.
-  // Null at the end of the buffer.
-  char* NextLine();
+  // Null at the end of the buffer. Inline: readers take every line of large files through it.
+  char* NextLine() {
+    char* p = buffer_.get();
+    if (p && position_ < loaded_) {
+      const std::size_t from = position_;
+      std::size_t pos = from + nulOffset(p + from);
+      if (pos < loaded_ || !stream_) {
+        while (pos < loaded_ && (p[pos] == 0 || p[pos] == '\n')) ++pos;
+        if (pos < loaded_ || !stream_) {
+          position_ = pos;
+          return p + from;
+        }
+      }
+    }
+    // At the end, or the piece or the separators behind it run on past the bytes read so far.
+    return nextLineReading();
+  }
   // The next piece; the position stops on the NUL that ends it. Null at the end.
   char* NextItem();
   // Takes lines until one equals text; false at the end of the buffer.
@@ -105,6 +124,8 @@ class NFileBase {
   // file is read straight into it, so each byte is touched once.
   std::unique_ptr<char[], Free> buffer_;
   std::FILE* stream_ = nullptr;  // open while an OpenBuffer is being read
+  bool separating_ = false;      // SeparateAsRead is in force for the parts still to come
+  char sep1_ = 0, sep2_ = 0;
   std::size_t loaded_ = 0;       // bytes read so far; length_ once complete
   std::size_t length_ = 0;
   std::size_t position_ = 0;
@@ -118,4 +139,21 @@ class NFileBase {
   }
   void loadRemaining();
   void closeStream();
+  char* nextLineReading();
+  // Bytes up to the first NUL at p. A NUL always follows the bytes read so far within the 16
+  // bytes of the buffer behind them, so whole blocks of 16 may be read.
+  static std::size_t nulOffset(const char* p) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0;; i += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(x, zero)))
+        return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#else
+    std::size_t i = 0;
+    while (p[i]) ++i;
+    return i;
+#endif
+  }
 };

@@ -103,6 +103,15 @@ class NEdit : public NActionBase {
   // Asks the value dialog of a transform tool; true after OK with the texts typed.
   bool ask(int title, int picture, const char* help, const std::vector<int>& labels,
            std::vector<std::string>& texts);
+  // ---- steps of the transforms
+  // Back on the tool's level: no top bar, the snap modes in the column, the mouse followed.
+  char reshow();
+  // The snapped point becomes the base point (state 2): help line, input cleared, the snap
+  // constraint from the base.
+  void takeBase(int help);
+  // The mouse at a target while the base is held: status from the base and the preview (the
+  // drag buffer, or a rubber line from the base) moved there; state becomes shown.
+  char followTarget(int shown, bool drag);
   // ---- previews
   void dragPreview(float x, float y);  // the drag buffer at (x, y), not-xor
   void eraseDrag();

@@ -28,6 +28,37 @@ constexpr int CopiesLabel = 114, AngleLabel = 125, FactorLabel = 142;
 constexpr int FirstAngleLabel = 138, SecondAngleLabel = 139;
 }  // namespace
 
+// ---- steps shared by the transforms
+
+char NEdit::reshow() {
+  win_.host().enableTopBar(false);
+  win_.host().columnShowLevel(11);
+  Action(NEv::MouseMove);
+  return NAns::Handled;
+}
+
+void NEdit::takeBase(int help) {
+  baseX_ = sx(), baseY_ = sy();
+  state = 2;
+  showHelp(help);
+  win_.host().clearInput();
+  snapper->refX = baseX_, snapper->refY = baseY_;
+  snapper->constraint = 1;
+}
+
+char NEdit::followTarget(int shown, bool drag) {
+  status(sx(), sy(), true, baseX_, baseY_);
+  if (drag) {
+    if (state == shown && dragShown_ && dragX_ == sx() && dragY_ == sy()) return NAns::Handled;
+    dragPreview(sx(), sy());
+  } else {
+    if (state == shown && prevEndX == sx() && prevEndY == sy()) return NAns::Handled;
+    rubberLine(baseX_, baseY_, sx(), sy());
+  }
+  state = shown;
+  return NAns::Handled;
+}
+
 // ---- delete (one-shot)
 
 char NEdit::deleteTagged(int event) {
@@ -60,10 +91,7 @@ char NEdit::move(int event) {
       } else {
         showHelp(109);
       }
-      host.enableTopBar(false);
-      host.columnShowLevel(11);
-      Action(NEv::MouseMove);
-      return NAns::Handled;
+      return reshow();
     case NEv::MouseMove: {
       const bool got = snap(false);
       if (state == 1) {
@@ -71,21 +99,12 @@ char NEdit::move(int event) {
         return NAns::Handled;
       }
       if (!got) return NAns::Handled;
-      status(sx(), sy(), true, baseX_, baseY_);
-      if (state == 3 && dragShown_ && dragX_ == sx() && dragY_ == sy()) return NAns::Handled;
-      dragPreview(sx(), sy());
-      state = 3;
-      return NAns::Handled;
+      return followTarget(3, true);
     }
     case NEv::LeftUp: {
       if (state == 1) {
         if (!snap(true)) return NAns::Handled;
-        baseX_ = sx(), baseY_ = sy();
-        state = 2;
-        showHelp(111);
-        host.clearInput();
-        snapper->refX = baseX_, snapper->refY = baseY_;
-        snapper->constraint = 1;
+        takeBase(111);
         g.dragTagged(baseX_, baseY_);
         moveZero(baseX_, baseY_);
         return NAns::Handled;
@@ -130,10 +149,7 @@ char NEdit::rotateOrScale(int event) {
     case NEv::Select: enter(); return NAns::Handled;
     case NEv::Reselect:
       showHelp(109);
-      host.enableTopBar(false);
-      host.columnShowLevel(11);
-      Action(NEv::MouseMove);
-      return NAns::Handled;
+      return reshow();
     case NEv::MouseMove:
       snap(false);
       status(sx(), sy());
@@ -198,10 +214,7 @@ char NEdit::mirror(int event) {
       } else {
         showHelp(143);
       }
-      host.enableTopBar(false);
-      host.columnShowLevel(11);
-      Action(NEv::MouseMove);
-      return NAns::Handled;
+      return reshow();
     case NEv::MouseMove: {
       const bool got = snap(false);
       if (state == 1) {
@@ -209,21 +222,12 @@ char NEdit::mirror(int event) {
         return NAns::Handled;
       }
       if (!got) return NAns::Handled;
-      status(sx(), sy(), true, baseX_, baseY_);
-      if (state == 3 && prevEndX == sx() && prevEndY == sy()) return NAns::Handled;
-      rubberLine(baseX_, baseY_, sx(), sy());
-      state = 3;
-      return NAns::Handled;
+      return followTarget(3, false);
     }
     case NEv::LeftUp: {
       if (!snap(true)) return NAns::Handled;
       if (state == 1) {
-        baseX_ = sx(), baseY_ = sy();
-        state = 2;
-        showHelp(144);
-        host.clearInput();
-        snapper->refX = baseX_, snapper->refY = baseY_;
-        snapper->constraint = 1;
+        takeBase(144);
         g.dragTagged(0.0f, 0.0f);
         return NAns::Handled;
       }
@@ -275,10 +279,7 @@ char NEdit::moveRotate(int event) {
       dragShown_ = false;
       if (state >= 3) state = 3;
       showHelp(state == 1 ? 131 : state == 2 ? 132 : 111);
-      host.enableTopBar(false);
-      host.columnShowLevel(11);
-      Action(NEv::MouseMove);
-      return NAns::Handled;
+      return reshow();
     case NEv::MouseMove: {
       const bool got = snap(false);
       if (state < 3) {
@@ -289,22 +290,13 @@ char NEdit::moveRotate(int event) {
         return NAns::Handled;
       }
       if (!got) return NAns::Handled;
-      status(sx(), sy(), true, baseX_, baseY_);
-      if (state == 4 && dragShown_ && dragX_ == sx() && dragY_ == sy()) return NAns::Handled;
-      dragPreview(sx(), sy());
-      state = 4;
-      return NAns::Handled;
+      return followTarget(4, true);
     }
     case NEv::LeftUp: {
       if (!snap(true)) return NAns::Handled;
       if (state == 1) {
-        baseX_ = sx(), baseY_ = sy();
+        takeBase(132);
         g.dragTagged(baseX_, baseY_);
-        state = 2;
-        showHelp(132);
-        host.clearInput();
-        snapper->refX = baseX_, snapper->refY = baseY_;
-        snapper->constraint = 1;
         return NAns::Handled;
       }
       if (state == 2) {
@@ -364,32 +356,20 @@ char NEdit::rotateTwice(int event) {
       prevStartX = prevStartY = prevEndX = prevEndY = NothingDrawn;
       if (state >= 2) state = 2;
       showHelp(state == 1 ? 134 : 132);
-      host.enableTopBar(false);
-      host.columnShowLevel(11);
-      Action(NEv::MouseMove);
-      return NAns::Handled;
+      return reshow();
     case NEv::MouseMove: {
       const bool got = snap(false);
       if (state == 1 || !got) {
         status(sx(), sy());
         return NAns::Handled;
       }
-      status(sx(), sy(), true, baseX_, baseY_);
-      if (state == 3 && prevEndX == sx() && prevEndY == sy()) return NAns::Handled;
-      rubberLine(baseX_, baseY_, sx(), sy());
-      state = 3;
-      return NAns::Handled;
+      return followTarget(3, false);
     }
     case NEv::LeftUp: {
       if (!snap(true)) return NAns::Handled;
       if (state == 1) {
-        baseX_ = sx(), baseY_ = sy();
+        takeBase(132);
         g.dragTagged(0.0f, 0.0f);
-        state = 2;
-        showHelp(132);
-        host.clearInput();
-        snapper->refX = baseX_, snapper->refY = baseY_;
-        snapper->constraint = 1;
         return NAns::Handled;
       }
       const float qx = sx(), qy = sy();

@@ -212,9 +212,7 @@ char NMeasure::distanceTool(int event) {
         return NAns::Handled;
       }
       if (!got) return NAns::Handled;
-      angle = NMath::direction(firstPx, firstPy, curX_, curY_);
-      distance = NMath::distance(firstPx, firstPy, curX_, curY_);
-      statusPoint(curX_, curY_, true);
+      measureToCursor();
       if (state == 3 && curX_ == prevEndX && curY_ == prevEndY) return NAns::Handled;
       rubber(firstPx, firstPy, curX_, curY_);
       state = 3;
@@ -238,9 +236,7 @@ char NMeasure::distanceTool(int event) {
       eraseRubber();
       if (snap(true)) {
         // The values of the point taken (typed coordinates give no move before it).
-        angle = NMath::direction(firstPx, firstPy, curX_, curY_);
-        distance = NMath::distance(firstPx, firstPy, curX_, curY_);
-        statusPoint(curX_, curY_, true);
+        measureToCursor();
         secondPx = curX_;
         secondPy = curY_;
         win_.host().clearInput();
@@ -269,6 +265,13 @@ char NMeasure::distanceTool(int event) {
       return NAns::Handled;
     default: return NAns::Handled;
   }
+}
+
+// The distance and direction from the first point to the cursor's point, in the status line.
+void NMeasure::measureToCursor() {
+  angle = NMath::direction(firstPx, firstPy, curX_, curY_);
+  distance = NMath::distance(firstPx, firstPy, curX_, curY_);
+  statusPoint(curX_, curY_, true);
 }
 
 // ---- distance from an element to a point (251)
@@ -308,9 +311,7 @@ char NMeasure::elementTool(int event) {
       }
       if (measured < 0 || measured >= g.elCount || !snap(false)) return NAns::Handled;
       footOn(g.el(measured), curX_, curY_, firstPx, firstPy);
-      angle = NMath::direction(firstPx, firstPy, curX_, curY_);
-      distance = NMath::distance(firstPx, firstPy, curX_, curY_);
-      statusPoint(curX_, curY_, true);
+      measureToCursor();
       if (state == 3 && curX_ == prevEndX && curY_ == prevEndY && firstPx == prevStartX &&
           firstPy == prevStartY)
         return NAns::Handled;
@@ -337,9 +338,7 @@ char NMeasure::elementTool(int event) {
       eraseRubber();
       if (snap(true) && measured >= 0 && measured < g.elCount) {
         footOn(g.el(measured), curX_, curY_, firstPx, firstPy);
-        angle = NMath::direction(firstPx, firstPy, curX_, curY_);
-        distance = NMath::distance(firstPx, firstPy, curX_, curY_);
-        statusPoint(curX_, curY_, true);
+        measureToCursor();
         host.clearInput();
         state = 1;
         showHelp(HelpElement);

@@ -38,6 +38,7 @@ class NMeasure : public NActionBase {
   // The status line: the point (relative to the zero point unless absolute input), with the
   // direction and length of the rubber line as its second row when withLine is set.
   void statusPoint(float x, float y, bool withLine);
+  void measureToCursor();
   void statusAngle(float a);
   void writeStatus(const std::string& text);
   void moveZero();

@@ -140,7 +140,8 @@ std::vector<std::string> separatedLines(NFileBase& f) {
 
 std::vector<std::string> fusedLines(NFileBase& f) {
   std::vector<std::string> v;
-  while (char* p = f.NextLineSeparating('\r', '\n')) v.emplace_back(p);
+  f.SeparateAsRead('\r', '\n');
+  while (char* p = f.NextLine()) v.emplace_back(p);
   return v;
 }
 
@@ -189,7 +190,8 @@ TEST(FileBase, OpenBufferReadsAsTheLinesAreWalked) {
   t.home.write("empty.txt", "");
   other.SetFileName(t.home.file("empty.txt"));
   ASSERT_TRUE(other.OpenBuffer());
-  EXPECT_EQ(other.NextLineSeparating('\r', '\n'), nullptr);
+  other.SeparateAsRead('\r', '\n');
+  EXPECT_EQ(other.NextLine(), nullptr);
 }
 
 }  // namespace
