@@ -69,6 +69,9 @@ struct Problem {
 // An order of the units and the state of each unit.
 struct Answer {
   std::vector<std::int32_t> order, state;
+  // Set by improve, for checks: the largest difference between the search's own count of the
+  // travel, kept move by move, and the travel measured afresh from time to time (mm).
+  double drift = 0.0;
 };
 
 // The travel of an answer.

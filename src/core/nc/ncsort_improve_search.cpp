@@ -1,7 +1,9 @@
 // Local search and perturbation over the sequence of units of one group.
 //
 // The sequence is an array of units with the position of each unit. The moves:
-//   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way);
+//   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way; a
+//     closed unit at either end of the run may be entered at the vertex that suits its new
+//     neighbour);
 //   - Or-opt: a run of one to three units moves elsewhere, as it stands or reversed (a closed
 //     unit moved alone is entered at the vertex that suits its new place);
 //   - segment insertion: a run that begins at a neighbour of a unit moves right after it;
@@ -214,7 +216,8 @@ class Tour {
   // nested: the rules of nesting are kept (when the problem has them).
   Tour(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work, bool nested)
       : p_(p), near_(near), a_(a), budget_(budget), nested_(nested && p.nested), n_(p.size()), order_(a.order),
-        state_(a.state),
+        state_(a.state), kickRun_(p.size() <= KickUnits ? KickRunLong : KickRunShort),
+        kickLocal_(p.size() <= KickUnits ? KickLocalLong : KickLocalShort),
         random_(0x4d696c6c76616e65ULL ^ static_cast<std::uint64_t>(p.size())) {
     stop_ = budget_.used() + work;
     pos_.resize(static_cast<std::size_t>(n_));
@@ -258,6 +261,7 @@ class Tour {
     if (!restate()) return false;
     a_.order = order_;
     a_.state = state_;
+    a_.drift = std::max(a_.drift, std::fabs(total_ - measure()));
     return true;
   }
 
@@ -273,11 +277,14 @@ class Tour {
   // A closed unit is tried at each vertex when it has at most this many.
   static constexpr std::int32_t MaxVertices = 64;
   // The double bridge about a unit and its neighbour: the two at most this far apart in the
-  // sequence, the run moved at most this long.
+  // sequence, the run moved at most KickRun* long. The double bridge at random: the run moved
+  // and the run it passes each at most KickLocal* long. The longer runs serve groups of up to
+  // KickUnits units, where the work allows many kicks for each unit and longer runs rebuild
+  // more of the sequence; the shorter ones cost less and serve larger groups.
   static constexpr std::int32_t KickReach = 3000;
-  static constexpr std::int32_t KickRun = 150;
-  // The double bridge at random: the run moved and the run it passes each at most this long.
-  static constexpr std::int32_t KickLocal = 100;
+  static constexpr std::int32_t KickUnits = 200000;
+  static constexpr std::int32_t KickRunLong = 500, KickRunShort = 150;
+  static constexpr std::int32_t KickLocalLong = 400, KickLocalShort = 100;
   // The states chosen along a window: all of a unit's up to this many.
   static constexpr std::int32_t WindowStates = 16;
 
@@ -296,7 +303,8 @@ class Tour {
   struct Best {
     double delta = -Gain;
     int kind = 0;  // 0 none, 1 reverse i..j, 2 move i, k after j, 3 enter i at state rot,
-                   // 4 rotate i..k-1 so that j comes first
+                   // 4 rotate i..k-1 so that j comes first, 7 reverse i..j with the unit at j
+                   // entered at state rot and the one at i at state k (-1: as it is)
     std::int32_t i = 0, j = 0, k = 0;
     bool reversed = false;
     std::int32_t rot = -1;  // a closed unit moved alone: its new entry, or -1
@@ -418,6 +426,51 @@ class Tour {
     if (i < 0 || j >= n_ || i > j) return;
     const double delta = dist(outAt(i - 1), revIn(j)) + to(revOut(i), j + 1) - link(i) - link(j + 1);
     if (delta < best.delta && reversible(i, j)) best = Best{delta, 1, i, j, 0, false, -1};
+    if (i == j) return;
+    // A closed unit at either end of the reversed run may be entered anew to suit its new
+    // neighbour: the unit at j comes first, between the exit before i and the unit at j - 1;
+    // the unit at i comes last, between the unit at i + 1 and the entry after j.
+    const Pt before = outAt(i - 1), firstNext = revIn(j - 1), lastPrev = revOut(i + 1);
+    const bool end = j + 1 >= n_;
+    const Pt after = end ? lastPrev : inAt(j + 1);
+    const double firstNow = dist(before, revIn(j)) + dist(revOut(j), firstNext);
+    const double lastNow = dist(lastPrev, revIn(i)) + (end ? 0.0 : dist(revOut(i), after));
+    const double firstLeast = reentry(j, before, firstNext, false, firstNow);
+    // Two units alone: the link between them would change twice; only the first is entered anew.
+    const bool two = j == i + 1;
+    const double lastLeast = two ? lastNow : reentry(i, lastPrev, after, end, lastNow);
+    if (delta - (firstNow - firstLeast) - (lastNow - lastLeast) >= best.delta) return;
+    std::int32_t firstState = -1, lastState = -1;
+    const double firstCost = bestEntry(j, before, firstNext, false, firstNow, firstState);
+    const double lastCost = two ? lastNow : bestEntry(i, lastPrev, after, end, lastNow, lastState);
+    const double turned = delta - (firstNow - firstCost) - (lastNow - lastCost);
+    if (turned < best.delta && (firstState >= 0 || lastState >= 0) && reversible(i, j))
+      best = Best{turned, 7, i, j, lastState, false, firstState};
+  }
+
+  // The least travel through a closed unit at q entered between a and b (b not counted when
+  // `end`) that its ball allows; `now` when it is not closed or has too many vertices.
+  double reentry(std::int32_t q, Pt a, Pt b, bool end, double now) const {
+    const std::int32_t u = order_[q];
+    if (p_.kind[u] != Kind::Closed || p_.vertices(u) > MaxVertices) return now;
+    const Ball& ball = balls_[u];
+    return std::min(now, std::max(0.0, dist(a, ball.c) - ball.r) + (end ? 0.0 : std::max(0.0, dist(ball.c, b) - ball.r)));
+  }
+
+  // The least travel through the closed unit at q entered between a and b, and the vertex
+  // (-1 when none does better than `now`).
+  double bestEntry(std::int32_t q, Pt a, Pt b, bool end, double now, std::int32_t& state) const {
+    state = -1;
+    const std::int32_t u = order_[q];
+    if (p_.kind[u] != Kind::Closed || p_.vertices(u) > MaxVertices) return now;
+    double least = now - Gain;
+    for (std::int32_t s = 0; s < p_.vertices(u); ++s) {
+      const Pt v = p_.entry(u, s);
+      const double d = dist(a, v) + (end ? 0.0 : dist(v, b));
+      if (d < least) least = d, state = s;
+    }
+    checked_ += p_.vertices(u);
+    return state >= 0 ? least : now;
   }
 
   // A run of the sequence that a move may take out: positions i .. last.
@@ -602,7 +655,11 @@ class Tour {
     checked_ = 0;
     if (best.kind == 0) return false;
     touched_.clear();
-    if (best.kind == 1) {
+    if (best.kind == 1 || best.kind == 7) {
+      if (best.kind == 7) {
+        if (best.rot >= 0) setState(order_[best.j], best.rot);
+        if (best.k >= 0) setState(order_[best.i], best.k);
+      }
       reverse(best.i, best.j);
       touch(best.i - 1), touch(best.i), touch(best.j), touch(best.j + 1);
     } else if (best.kind == 2) {
@@ -655,6 +712,8 @@ class Tour {
   // The states of all units chosen anew along the sequence; the units that changed are looked
   // at again.
   bool restate() {
+    const double measured = measure();
+    a_.drift = std::max(a_.drift, std::fabs(total_ - measured));
     Answer now{order_, state_};
     const double after = chooseStates(p_, now);
     budget_.spend(4LL * n_);
@@ -669,7 +728,7 @@ class Tour {
         }
         changed = true;
       }
-    total_ = changed ? after : measure();
+    total_ = changed ? after : measured;
     return search();
   }
 
@@ -752,8 +811,8 @@ class Tour {
     local_ = !local_;
     if (local_) {
       i = random_.below(n_ - 3);
-      j = i + 2 + random_.below(std::min(KickLocal, n_ - i - 2));
-      l = 1 + random_.below(std::min(KickLocal, n_ - j));
+      j = i + 2 + random_.below(std::min(kickLocal_, n_ - i - 2));
+      l = 1 + random_.below(std::min(kickLocal_, n_ - j));
     } else {
       const std::int32_t u = random_.below(n_);
       const std::int32_t c = near_.at(u, random_.below(std::min(near_.k(), 5)));
@@ -761,7 +820,7 @@ class Tour {
       i = pos_[u], j = pos_[c];
       if (i > j) std::swap(i, j);
       if (j - i < 2 || j - i > KickReach) return false;
-      l = 1 + random_.below(std::min(KickRun, n_ - j));
+      l = 1 + random_.below(std::min(kickRun_, n_ - j));
     }
     // ... i | i+1 .. j-1 | j .. j+l-1 | j+l ...  becomes  ... i | j .. j+l-1 | i+1 .. j-1 | j+l ...
     // With nesting the moved run is shortened until it may pass.
@@ -796,6 +855,7 @@ class Tour {
   long long stop_ = 0;
   std::int32_t n_;
   std::vector<std::int32_t> order_, state_, pos_;
+  const std::int32_t kickRun_, kickLocal_;  // the longest runs of the double bridges
   std::vector<Pt> in_, out_;
   std::vector<Ball> balls_;
   double total_ = 0.0;

@@ -60,8 +60,16 @@ class NActionBase {
  protected:
   NDrawWin& win_;
 
+  // The rubber line or rectangle from (xa, ya) to (xb, yb), not-xor in light red; the one on
+  // screen is taken off first. eraseRubber takes it off.
+  void rubberLine(float xa, float ya, float xb, float yb);
+  void rubberRect(float xa, float ya, float xb, float yb);
+  void eraseRubber();
+  bool rubberShown() const { return prevEndX != NothingDrawn; }
+
  private:
   int first_, last_;
+  bool rectRubber_ = false;
 };
 
 // A family whose tools are not built yet: a selected tool stays active, says in the status

@@ -188,48 +188,6 @@ void NDraw::erasePreview() {
   flush();
 }
 
-void NDraw::rubberLine(float xa, float ya, float xb, float yb) {
-  eraseRubber();
-  rectRubber_ = false;
-  prevStartX = xa, prevStartY = ya, prevEndX = xb, prevEndY = yb;
-  NGraphic& g = win_.store();
-  g.xorLine(&win_.dc(), xa, ya, xb, yb);
-  win_.dc().setRop(NRop::Copy);
-  flush();
-}
-
-void NDraw::rubberRect(float xa, float ya, float xb, float yb) {
-  eraseRubber();
-  rectRubber_ = true;
-  prevStartX = xa, prevStartY = ya, prevEndX = xb, prevEndY = yb;
-  NGraphic& g = win_.store();
-  NDc* dc = &win_.dc();
-  // One closed outline, so that the shared corners are inverted once.
-  g.selectPen(dc, NColors::LightRed);
-  dc->setRop(NRop::NotXor);
-  const int x1 = g.worldToScreenX(xa), y1 = g.worldToScreenY(ya);
-  const int x2 = g.worldToScreenX(xb), y2 = g.worldToScreenY(yb);
-  dc->moveTo(x1, y1);
-  dc->lineTo(x2, y1);
-  dc->lineTo(x2, y2);
-  dc->lineTo(x1, y2);
-  dc->lineTo(x1, y1);
-  dc->setRop(NRop::Copy);
-  flush();
-}
-
-void NDraw::eraseRubber() {
-  if (!rubberShown()) return;
-  const float xa = prevStartX, ya = prevStartY, xb = prevEndX, yb = prevEndY;
-  prevStartX = prevStartY = prevEndX = prevEndY = NothingDrawn;
-  if (rectRubber_) {
-    rubberRect(xa, ya, xb, yb);
-  } else {
-    rubberLine(xa, ya, xb, yb);
-  }
-  prevStartX = prevStartY = prevEndX = prevEndY = NothingDrawn;
-}
-
 int NDraw::pick(bool highlightIt, int kindMask, int skip) {
   const bool found = snapper->PickElement(&win_.dc(), win_.mouseX, win_.mouseY, highlightIt,
                                           kindMask, skip < 0 ? NSnap::NoSkip : skip);

@@ -89,10 +89,6 @@ class NDraw : public NPendingFamily {
   bool showPreview();
   void erasePreview();
   void drawRecord(const NElement& e);
-  void rubberLine(float xa, float ya, float xb, float yb);
-  void rubberRect(float xa, float ya, float xb, float yb);
-  void eraseRubber();
-  bool rubberShown() const { return prevEndX != NothingDrawn; }
   void highlight(int index);
   void unhighlight();
   void flush();
@@ -103,7 +99,6 @@ class NDraw : public NPendingFamily {
   NElement preview_;
   bool previewOn_ = false;  // preview_ is on the screen (drawn not-xor)
   NElement shown_;
-  bool rectRubber_ = false;
   float startX_ = 0, startY_ = 0;  // polyline start, rectangle corner, centre, fixed point
   float p2X_ = 0, p2Y_ = 0;        // the second point of the arc through three points
   int first_ = -1, second_ = -1;   // picked elements

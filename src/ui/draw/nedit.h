@@ -116,9 +116,6 @@ class NEdit : public NActionBase {
   // ---- previews
   void dragPreview(float x, float y);  // the drag buffer at (x, y), not-xor
   void eraseDrag();
-  void rubberLine(float xa, float ya, float xb, float yb);
-  void rubberRect(float xa, float ya, float xb, float yb);
-  void eraseRubber();
   void circlePreview(float cx, float cy, float r);
   void eraseCircle();
   void highlightNone();
@@ -128,7 +125,6 @@ class NEdit : public NActionBase {
 
   bool dragShown_ = false;
   float dragX_ = 0, dragY_ = 0;
-  bool rectRubber_ = false;
   bool circleShown_ = false;
   NElement circle_;
   float baseX_ = 0, baseY_ = 0;    // base point, centre, first point of an axis

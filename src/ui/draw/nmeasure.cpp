@@ -150,22 +150,6 @@ void NMeasure::moveZero() {
   flush();
 }
 
-void NMeasure::rubber(float xa, float ya, float xb, float yb) {
-  eraseRubber();
-  prevStartX = xa, prevStartY = ya, prevEndX = xb, prevEndY = yb;
-  win_.store().xorLine(&win_.dc(), xa, ya, xb, yb);
-  win_.dc().setRop(NRop::Copy);
-  flush();
-}
-
-void NMeasure::eraseRubber() {
-  if (!rubberShown()) return;
-  win_.store().xorLine(&win_.dc(), prevStartX, prevStartY, prevEndX, prevEndY);
-  win_.dc().setRop(NRop::Copy);
-  prevStartX = prevStartY = prevEndX = prevEndY = NothingDrawn;
-  flush();
-}
-
 void NMeasure::eraseArc() {
   if (!arcShown_) return;
   win_.store().paintRecordXor(&win_.dc(), shown_);
@@ -214,7 +198,7 @@ char NMeasure::distanceTool(int event) {
       if (!got) return NAns::Handled;
       measureToCursor();
       if (state == 3 && curX_ == prevEndX && curY_ == prevEndY) return NAns::Handled;
-      rubber(firstPx, firstPy, curX_, curY_);
+      rubberLine(firstPx, firstPy, curX_, curY_);
       state = 3;
       return NAns::Handled;
     }
@@ -315,7 +299,7 @@ char NMeasure::elementTool(int event) {
       if (state == 3 && curX_ == prevEndX && curY_ == prevEndY && firstPx == prevStartX &&
           firstPy == prevStartY)
         return NAns::Handled;
-      rubber(firstPx, firstPy, curX_, curY_);
+      rubberLine(firstPx, firstPy, curX_, curY_);
       state = 3;
       return NAns::Handled;
     }

@@ -43,9 +43,6 @@ class NMeasure : public NActionBase {
   void statusAngle(float a);
   void writeStatus(const std::string& text);
   void moveZero();
-  void rubber(float xa, float ya, float xb, float yb);
-  void eraseRubber();
-  bool rubberShown() const { return prevEndX != NothingDrawn; }
   void eraseArc();
   void reselectCommon();
   void flush();

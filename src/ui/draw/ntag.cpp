@@ -119,22 +119,6 @@ void NTag::status(bool withFence) {
   win_.host().setMainText(buf);
 }
 
-void NTag::rubberLine(float x, float y) {
-  eraseRubber();
-  prevStartX = firstPx, prevStartY = firstPy, prevEndX = x, prevEndY = y;
-  win_.store().xorLine(&win_.dc(), firstPx, firstPy, x, y);
-  win_.dc().setRop(NRop::Copy);
-  win_.flush();
-}
-
-void NTag::eraseRubber() {
-  if (prevEndX == NothingDrawn) return;
-  win_.store().xorLine(&win_.dc(), prevStartX, prevStartY, prevEndX, prevEndY);
-  win_.dc().setRop(NRop::Copy);
-  prevStartX = prevStartY = prevEndX = prevEndY = NothingDrawn;
-  win_.flush();
-}
-
 // The rubber rectangle in pixels: four lines inverted once each, so drawing it again removes it.
 void NTag::drawRect(int x1, int y1, int x2, int y2) {
   NDc& dc = win_.dc();
@@ -362,7 +346,7 @@ char NTag::fenceTool(int event) {
       secondPy = snapper->snapY;
       status(true);
       if (state == 3 && secondPx == prevEndX && secondPy == prevEndY) return NAns::Handled;
-      rubberLine(secondPx, secondPy);
+      rubberLine(firstPx, firstPy, secondPx, secondPy);
       state = 3;
       return NAns::Handled;
     }

@@ -31,8 +31,6 @@ class NTag : public NActionBase {
   void setTagged(int i, bool on);
   bool snap(bool click);
   void status(bool withFence);
-  void rubberLine(float x, float y);
-  void eraseRubber();
   void drawRect(int x1, int y1, int x2, int y2);
   void eraseRect();
   void applyWindow(bool t);

@@ -126,7 +126,9 @@ TEST_P(EditTools, OneStepThatUndoAndRedoTakeBackAndForth) {
   run("right");
   run("right");
   const std::string after = dump();
-  if (c.changed >= 0) EXPECT_EQ(store().elCount - countBefore, c.changed) << after;
+  if (c.changed >= 0) {
+    EXPECT_EQ(store().elCount - countBefore, c.changed) << after;
+  }
   // Exactly one step.
   EXPECT_EQ(store().nextP, stepBefore + 1);
   EXPECT_NE(drawing(), before);

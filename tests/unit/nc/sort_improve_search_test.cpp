@@ -1,0 +1,111 @@
+// The search behind the improved tool path on travel problems made up here: whatever moves it
+// makes, its own running count of the travel agrees with the travel measured afresh (a move
+// whose gain is reckoned wrongly shows here even when the result stays valid), the answer is an
+// order of all units with a state each unit has, never longer than where it started, and with
+// nesting every unit still comes before its outer ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nc/ncsort_improve.h"
+#include "nc/ncsort_util.h"
+#include "testhome.h"
+
+namespace {
+
+using ncimprove::Kind;
+using ncimprove::Pt;
+
+// Units in clusters: points, fixed chains (entry and exit apart), open chains and closed
+// polygons of three to twelve vertices. With nesting, every closed unit of a cluster holds the
+// units placed before it in the cluster.
+ncimprove::Problem makeProblem(std::mt19937& r, int n, bool nested) {
+  std::uniform_real_distribution<float> uni(0.0f, 1.0f);
+  ncimprove::Problem p;
+  p.from = Pt{0.0f, 0.0f};
+  p.nested = nested;
+  std::vector<std::vector<std::int32_t>> holds(static_cast<std::size_t>(n));
+  std::vector<std::int32_t> cluster;
+  float cx = 0.0f, cy = 0.0f;
+  for (std::int32_t u = 0; u < n; ++u) {
+    if (u % 7 == 0) cx = 400.0f * uni(r), cy = 300.0f * uni(r), cluster.clear();
+    const Pt at{cx + 30.0f * uni(r), cy + 30.0f * uni(r)};
+    const int pick = static_cast<int>(r() % 4);
+    p.vfirst.push_back(static_cast<std::uint32_t>(p.vtx.size()));
+    if (pick == 3 || (nested && cluster.size() >= 3)) {
+      p.kind.push_back(Kind::Closed);
+      const int m = 3 + static_cast<int>(r() % 10);
+      const float radius = nested ? 40.0f : 2.0f + 8.0f * uni(r);
+      for (int s = 0; s < m; ++s) {
+        const float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(m);
+        p.vtx.push_back(Pt{at.x + radius * std::cos(a), at.y + radius * std::sin(a)});
+      }
+      p.in.push_back(p.vtx[p.vfirst.back()]), p.out.push_back(p.vtx[p.vfirst.back()]);
+      if (nested) holds[static_cast<std::size_t>(u)] = cluster;
+      cluster.clear();
+      continue;
+    }
+    p.kind.push_back(pick == 2 ? Kind::Open : Kind::Fixed);
+    const Pt end = pick == 0 ? at : Pt{at.x + 10.0f * uni(r) - 5.0f, at.y + 10.0f * uni(r) - 5.0f};
+    p.in.push_back(at), p.out.push_back(end);
+    cluster.push_back(u);
+  }
+  p.vfirst.push_back(static_cast<std::uint32_t>(p.vtx.size()));
+  if (!nested) return p;
+  // outer of each unit, inner of each unit.
+  std::vector<std::vector<std::int32_t>> outerOf(static_cast<std::size_t>(n));
+  for (std::int32_t o = 0; o < n; ++o)
+    for (std::int32_t i : holds[static_cast<std::size_t>(o)]) outerOf[static_cast<std::size_t>(i)].push_back(o);
+  for (std::int32_t u = 0; u < n; ++u) {
+    p.ofirst.push_back(static_cast<std::uint32_t>(p.outer.size()));
+    for (std::int32_t o : outerOf[static_cast<std::size_t>(u)]) p.outer.push_back(o);
+    p.ifirst.push_back(static_cast<std::uint32_t>(p.inner.size()));
+    for (std::int32_t i : holds[static_cast<std::size_t>(u)]) p.inner.push_back(i);
+  }
+  p.ofirst.push_back(static_cast<std::uint32_t>(p.outer.size()));
+  p.ifirst.push_back(static_cast<std::uint32_t>(p.inner.size()));
+  return p;
+}
+
+TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
+  TestEnv t;
+  for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+    std::mt19937 r(seed);
+    const bool nested = seed % 2 == 0;
+    const int n = 30 + static_cast<int>(r() % 400);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(n) + " units" + (nested ? ", nested" : ""));
+    const ncimprove::Problem p = makeProblem(r, n, nested);
+    // A valid start: the units as made (inner ones come first), in random states.
+    ncimprove::Answer a;
+    for (std::int32_t u = 0; u < n; ++u) {
+      a.order.push_back(u);
+      a.state.push_back(static_cast<std::int32_t>(r() % static_cast<std::uint32_t>(p.states(u))));
+    }
+    const double start = ncimprove::travel(p, a);
+    ncsort::PassScope scope(t.env, 246);
+    ncimprove::Budget budget(t.env, scope, 1LL << 40);
+    ASSERT_TRUE(ncimprove::improve(p, a, budget, 4000LL * n));
+    const double measured = ncimprove::travel(p, a);
+    EXPECT_LT(a.drift, 1e-6 * measured);
+    EXPECT_LT(measured, start);
+    std::vector<std::int32_t> sorted = a.order;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::int32_t u = 0; u < n; ++u) ASSERT_EQ(sorted[static_cast<std::size_t>(u)], u);
+    std::vector<std::int32_t> at(static_cast<std::size_t>(n));
+    for (std::int32_t q = 0; q < n; ++q) at[static_cast<std::size_t>(a.order[static_cast<std::size_t>(q)])] = q;
+    for (std::int32_t u = 0; u < n; ++u) {
+      const std::int32_t s = a.state[static_cast<std::size_t>(u)];
+      EXPECT_TRUE(s >= 0 && s < p.states(u)) << "unit " << u << " state " << s;
+      if (!nested) continue;
+      for (std::uint32_t k = p.ofirst[static_cast<std::size_t>(u)]; k < p.ofirst[static_cast<std::size_t>(u) + 1]; ++k)
+        EXPECT_LT(at[static_cast<std::size_t>(u)], at[static_cast<std::size_t>(p.outer[k])]) << "unit " << u;
+    }
+  }
+}
+
+}  // namespace
