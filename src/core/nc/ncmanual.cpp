@@ -263,7 +263,9 @@ int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c) {
     if (!out.add(picked, 0)) return -1;
     return out.count();
   }
-  const std::uint32_t on = c.correction == 'l' ? RADCORL : c.correction == 'r' ? RADCORR : 0;
+  const std::uint32_t on = c.correction == 'l'   ? std::uint32_t{RADCORL}
+                           : c.correction == 'r' ? std::uint32_t{RADCORR}
+                                                 : 0u;
   const bool leadIn = LeadUsable(c.leadIn), leadOut = LeadUsable(c.leadOut);
 
   // 1. The lead-in: its straight part switches the correction on.
