@@ -125,6 +125,10 @@ class Appender {
     path_.touch();
   }
   bool failed() const { return failed_; }
+  // Takes the correction flags off everything appended.
+  void dropCorrection() {
+    for (int i = start_; i < path_.elCount; ++i) path_.el(i).flags &= ~(RADCORL | RADCORR | RADCORO);
+  }
 
  private:
   NGraphic& path_;
@@ -253,7 +257,8 @@ void SideCandidates(float bx, float by, float dir, float off, float x[3], float 
   x[2] = bx + off * ux(dir - 90.0f), y[2] = by + off * uy(dir - 90.0f);
 }
 
-int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c) {
+int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c, bool* correctionDropped) {
+  if (correctionDropped) *correctionDropped = false;
   if (c.picked < 0 || c.picked >= drawing.elCount) return 0;
   path.layerTable = drawing.layerTable;
   const NElement& picked = drawing.el(c.picked);
@@ -325,8 +330,14 @@ int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c) {
 
   // 6. The rest of a middle entry; without a lead-out the last cut switches the correction off.
   if (c.entry.kind == 'm') out.add(rest, 0);
-  if (on && !leadOut)
-    if (NElement* last = out.last()) last->flags |= RADCORO;
+  const NElement* lastCut = out.last();
+  if (on && !leadOut && lastCut) out.last()->flags |= RADCORO;
+  // The program switches the correction on and off only on straight moves: an arc where it
+  // would have to happen would leave the contour cut along the tool's centre, or the
+  // correction on into the next contour. Such a contour is cut without correction, and said so.
+  const bool arcOn = !leadIn && first.typeCode() != static_cast<int>(LINE);
+  const bool arcOff = !leadOut && lastCut && lastCut->typeCode() != static_cast<int>(LINE);
+  const bool drop = on && (arcOn || arcOff);
 
   // 7. The lead-out: its straight part switches the correction off.
   if (leadOut) {
@@ -335,6 +346,10 @@ int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c) {
     way.flags = (way.flags & ~RADCORO) | (on ? RADCORO : 0u);
     for (int k = 1; k <= 2; ++k)
       if (way.wayPart(k, part)) out.add(part, part.flags & RADCORO);
+  }
+  if (drop) {
+    out.dropCorrection();
+    if (correctionDropped) *correctionDropped = true;
   }
   if (out.failed()) {
     out.undo();

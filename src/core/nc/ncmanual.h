@@ -98,9 +98,13 @@ struct Contour {
 // lead-in's straight part (without lead-in by the first element) and off by the lead-out's
 // straight part (without lead-out by the last element). A POINT or TEXT is appended alone.
 // The drawing keeps its geometry; only its CONV work marks are used (and cleared again).
+// The program switches the correction on and off on straight moves only: when the first cut
+// without a lead-in, or the last cut without a lead-out, is an arc, the contour is appended
+// without correction and correctionDropped (when given) is set.
 // Returns the number of elements appended; -1 when the path store could not grow (what was
 // appended of the contour is taken back).
-int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c);
+int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c,
+                  bool* correctionDropped = nullptr);
 
 // Chains the drawing into contours in place for picking (SortByContours, not by layer). The
 // records move, but each keeps its undo step numbers, so that undo and redo find the elements

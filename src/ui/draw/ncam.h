@@ -28,6 +28,7 @@ class NCam : public NActionBase {
   static constexpr int MsgNoLead = 112;         // a lead of zero length was dropped
   static constexpr int MsgAppended = 113;       // a contour was appended to the path
   static constexpr int MsgEmptyPath = 242;      // 405 with nothing built yet
+  static constexpr int MsgNoCorrection = 243;   // the correction could not be switched by a line
 
   explicit NCam(NDrawWin& win) : NActionBase(win, 400, 420) {}
   char Action(int event) override;

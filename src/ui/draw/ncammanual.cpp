@@ -357,16 +357,18 @@ void NCam::pathAppend() {
   c.correction = correction_;
   c.leadIn = leadIn_;
   c.leadOut = leadOut_;
+  bool noCorrection = false;
   if (p.camWin) {
-    const int n = AppendContour(cadStore(), p.camWin->store(), c);
+    const int n = AppendContour(cadStore(), p.camWin->store(), c, &noCorrection);
     if (n < 0) p.ui.env.memoryError();
     p.camWin->Repaint();
   }
   const bool dropped = leadDropped_;
   pathDrop();
   pathToState(1);
-  // Appended; a dropped lead is worth saying still.
-  win_.host().setMainText(p.ui.env.msg.str(dropped ? MsgNoLead : MsgAppended));
+  // Appended; a dropped correction or lead is worth saying still.
+  win_.host().setMainText(
+      p.ui.env.msg.str(noCorrection ? MsgNoCorrection : dropped ? MsgNoLead : MsgAppended));
 }
 
 // ---- the way preview (not-xor: drawn twice it is gone)

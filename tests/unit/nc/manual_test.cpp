@@ -394,6 +394,41 @@ TEST_F(Manual, CircleEnteredAtItsStart) {
   EXPECT_NEAR(path.el(1).cr, 2, 1e-6);
 }
 
+// The program switches the correction on and off on straight moves only: a circle with a
+// correction needs both leads, else it is cut without correction and the caller is told.
+TEST_F(Manual, CorrectionOnACircleNeedsBothLeads) {
+  circle(5, 5, 2, false);
+  ASSERT_TRUE(ChainDrawing(nc, store));
+  LeadInput in;
+  in.mode = 'l';
+  const NElement leadIn = MakeLeadIn(store.el(0), 7, 5, 10, 5, in, 0).way;
+  const NElement leadOut = MakeLeadOut(store.el(0), 7, 5, 10, 5, in, 0).way;
+  struct Case {
+    const char* name;
+    bool withIn, withOut;
+    const char* expected;
+    bool dropped;
+  } cases[] = {
+      {"no leads", false, false, "7,5>7,5(a)", true},
+      {"lead-in only", true, false, "10,5>7,5 7,5>7,5(a)", true},
+      {"lead-out only", false, true, "7,5>7,5(a) 7,5>10,5", true},
+      {"both leads", true, true, "10,5>7,5L 7,5>7,5(a) 7,5>10,5O", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    path.allocElements(4);
+    Contour c;
+    c.picked = 0;
+    c.correction = 'l';
+    if (k.withIn) c.leadIn = leadIn;
+    if (k.withOut) c.leadOut = leadOut;
+    bool dropped = !k.dropped;
+    AppendContour(store, path, c, &dropped);
+    EXPECT_EQ(describe(path), k.expected);
+    EXPECT_EQ(dropped, k.dropped);
+  }
+}
+
 // An arc entered in its middle: the halves are arcs on the same circle. The chaining turns
 // the open contour round, so the arc runs clockwise from (-10,0) to (10,0) when it is picked.
 TEST_F(Manual, ArcCutAtItsMiddle) {
