@@ -170,67 +170,61 @@ float NormalAt(const NElement& e, float x, float y) {
   return NMath::normAngle(e.startDir() + 90.0f);
 }
 
-Lead MakeLeadIn(const NElement& e, float ex, float ey, float px, float py, const LeadInput& in,
-                int layer) {
-  Lead lead;
-  NElement& w = lead.way;
-  w.clear();
-  w.Layernumber = static_cast<std::uint8_t>(layer);
-  if (in.mode == 'l') {
-    const float len = in.lengthLocked() ? in.length : NMath::distance(ex, ey, px, py);
-    const float dir = in.angleLocked() ? in.angle : NMath::direction(ex, ey, px, py);
-    w.flags = VISIBLE | STARTWAY | LINE;
-    w.x1 = ex + len * ux(dir), w.y1 = ey + len * uy(dir);
-    // Without a lock the lead starts at the cursor itself, not at its rounded copy.
-    if (!in.lengthLocked() && !in.angleLocked()) w.x1 = px, w.y1 = py;
-    w.x2 = ex, w.y2 = ey;
-  } else if (in.mode == 't') {
-    w.flags = VISIBLE | STARTWAY | ARC;
-    quarterArc(e, ex, ey, px, py, in, true, w);
-    const float sx = w.cx + w.cr * ux(w.a1), sy = w.cy + w.cr * uy(w.a1);
-    const float d = arcTravel(w.a1, (w.flags & REVERSED) != 0);
-    if (in.lengthLocked()) {
-      px = sx - in.length * ux(d), py = sy - in.length * uy(d);
-    } else {
-      project(sx, sy, d, px, py);
-      lead.tangent = true;
-      lead.refX = sx, lead.refY = sy, lead.dir = d;
-    }
-    w.x1 = px, w.y1 = py;
-    w.x2 = ex, w.y2 = ey;
-  }
-  return lead;
-}
+namespace {
 
-Lead MakeLeadOut(const NElement& e, float xx, float xy, float qx, float qy, const LeadInput& in,
-                 int layer) {
+// A lead at the contour's point (x, y) and the cursor (qx, qy): a lead-in ends at the point,
+// a lead-out starts there.
+Lead makeLead(const NElement& e, float x, float y, float qx, float qy, const LeadInput& in,
+              int layer, bool leadIn) {
   Lead lead;
   NElement& w = lead.way;
   w.clear();
   w.Layernumber = static_cast<std::uint8_t>(layer);
+  const std::uint32_t way = leadIn ? STARTWAY : ENDWAY;
+  float fx, fy;  // the lead's far end
   if (in.mode == 'l') {
-    const float len = in.lengthLocked() ? in.length : NMath::distance(xx, xy, qx, qy);
-    const float dir = in.angleLocked() ? in.angle : NMath::direction(xx, xy, qx, qy);
-    w.flags = VISIBLE | ENDWAY | LINE;
-    w.x1 = xx, w.y1 = xy;
-    w.x2 = xx + len * ux(dir), w.y2 = xy + len * uy(dir);
-    if (!in.lengthLocked() && !in.angleLocked()) w.x2 = qx, w.y2 = qy;
+    const float len = in.lengthLocked() ? in.length : NMath::distance(x, y, qx, qy);
+    const float dir = in.angleLocked() ? in.angle : NMath::direction(x, y, qx, qy);
+    w.flags = VISIBLE | way | LINE;
+    fx = x + len * ux(dir), fy = y + len * uy(dir);
+    // Without a lock the lead ends at the cursor itself, not at its rounded copy.
+    if (!in.lengthLocked() && !in.angleLocked()) fx = qx, fy = qy;
   } else if (in.mode == 't') {
-    w.flags = VISIBLE | ENDWAY | ARC;
-    quarterArc(e, xx, xy, qx, qy, in, false, w);
-    const float tx = w.cx + w.cr * ux(w.a2), ty = w.cy + w.cr * uy(w.a2);
-    const float d = arcTravel(w.a2, (w.flags & REVERSED) != 0);
+    w.flags = VISIBLE | way | ARC;
+    quarterArc(e, x, y, qx, qy, in, leadIn, w);
+    // The arc's end away from the contour, and the direction of travel there.
+    const float a = leadIn ? w.a1 : w.a2;
+    const float tx = w.cx + w.cr * ux(a), ty = w.cy + w.cr * uy(a);
+    const float d = arcTravel(a, (w.flags & REVERSED) != 0);
     if (in.lengthLocked()) {
-      qx = tx + in.length * ux(d), qy = ty + in.length * uy(d);
+      const float len = leadIn ? -in.length : in.length;
+      qx = tx + len * ux(d), qy = ty + len * uy(d);
     } else {
       project(tx, ty, d, qx, qy);
       lead.tangent = true;
       lead.refX = tx, lead.refY = ty, lead.dir = d;
     }
-    w.x1 = xx, w.y1 = xy;
-    w.x2 = qx, w.y2 = qy;
+    fx = qx, fy = qy;
+  } else {
+    return lead;
   }
+  if (leadIn)
+    w.x1 = fx, w.y1 = fy, w.x2 = x, w.y2 = y;
+  else
+    w.x1 = x, w.y1 = y, w.x2 = fx, w.y2 = fy;
   return lead;
+}
+
+}  // namespace
+
+Lead MakeLeadIn(const NElement& e, float ex, float ey, float px, float py, const LeadInput& in,
+                int layer) {
+  return makeLead(e, ex, ey, px, py, in, layer, true);
+}
+
+Lead MakeLeadOut(const NElement& e, float xx, float xy, float qx, float qy, const LeadInput& in,
+                 int layer) {
+  return makeLead(e, xx, xy, qx, qy, in, layer, false);
 }
 
 bool LeadUsable(const NElement& way) {
