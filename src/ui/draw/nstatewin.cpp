@@ -1,6 +1,9 @@
 #include "draw/nstatewin.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "qtport/nuienv.h"
 
@@ -22,6 +25,26 @@ void NStateWin::layoutSlots() {
 }
 
 void NStateWin::resizeEvent(QResizeEvent*) { layoutSlots(); }
+
+QString NStateWin::cutText(const QPoint& pos) const {
+  const QFontMetrics metrics(ui_.styles.font(0));
+  for (const NText* slot : {&help1_, &help2_, &snap_, &help3_})
+    if (slot->rect().contains(pos) && !slot->text().isEmpty() &&
+        metrics.horizontalAdvance(slot->text()) > slot->rect().width())
+      return slot->text();
+  return QString();
+}
+
+bool NStateWin::event(QEvent* e) {
+  if (e->type() != QEvent::ToolTip) return NMenuWin::event(e);
+  auto* help = static_cast<QHelpEvent*>(e);
+  const QString text = cutText(help->pos());
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), text, this);
+  return true;
+}
 
 void NStateWin::changed(NText& slot, bool now) {
   if (now)

@@ -33,8 +33,12 @@ class NStateWin : public NMenuWin {
   const NText& help(int k) const { return k == 1 ? help1_ : k == 2 ? help2_ : help3_; }
   const NText& snapLine() const { return snap_; }
   const NProgress& progressBar() const { return bar_; }
+  // The whole text of the line at pos when the line shows it cut short (a tool's help can be
+  // longer than a third of the window); empty otherwise. Shown as the tool tip there.
+  QString cutText(const QPoint& pos) const;
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEdges(QPainter& p) override;
 

@@ -186,3 +186,23 @@ TEST_F(InputTest, InfoWindowOfAnEmptyDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A help line longer than its third of the window shows cut short; pointing at it gives the
+// whole text, a line that fits gives none.
+TEST_F(PanelsTest, CutHelpLinesShowWhole) {
+  const QString longHelp =
+      QStringLiteral("Click the side of the tool radius correction (middle: none, the others left "
+                     "and right of the direction of cutting)");
+  u.env.msg.set(302, longHelp.toStdString());
+  u.env.msg.set(31, "Right button: end");
+  status->SetHelp1(302);
+  status->SetHelp2(31);
+  const QRect first = status->help(1).rect(), second = status->help(2).rect();
+  EXPECT_EQ(status->cutText(first.center()), longHelp);
+  EXPECT_TRUE(status->cutText(second.center()).isEmpty());
+  EXPECT_TRUE(status->cutText(QPoint(1, 1)).isEmpty());
+}
+
+}  // namespace
