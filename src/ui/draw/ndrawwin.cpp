@@ -422,3 +422,16 @@ void NDrawWin::keyPressEvent(QKeyEvent* e) {
   }
   QWidget::keyPressEvent(e);
 }
+
+void NDrawWin::invertRect(int x1, int y1, int x2, int y2) {
+  NDc& d = dc();
+  d.setRop(NRop::NotXor);
+  d.selectPen(NColors::Black);
+  d.moveTo(x1, y1);
+  d.lineTo(x2, y1);
+  d.lineTo(x2, y2);
+  d.lineTo(x1, y2);
+  d.lineTo(x1, y1);
+  d.setRop(NRop::Copy);
+  flush();
+}

@@ -46,6 +46,9 @@ class NDrawWin : public QWidget {
   NDc& dc() { return surface_.dc(); }
   NSurface& surface() { return surface_; }
   void flush() { update(); }
+  // A rectangle in pixels as four lines under not-xor with the black pen: every pixel inverted
+  // once, so drawing the same rectangle again restores the picture. Flushed.
+  void invertRect(int x1, int y1, int x2, int y2);
 
   void SelectTool(int id);
   void SelectSnapMode(int id);

@@ -119,19 +119,10 @@ void NTag::status(bool withFence) {
   win_.host().setMainText(buf);
 }
 
-// The rubber rectangle in pixels: four lines inverted once each, so drawing it again removes it.
+// The rubber rectangle in pixels: drawing it again removes it.
 void NTag::drawRect(int x1, int y1, int x2, int y2) {
-  NDc& dc = win_.dc();
-  dc.setRop(NRop::NotXor);
-  dc.selectPen(NColors::Black);
-  dc.moveTo(x1, y1);
-  dc.lineTo(x2, y1);
-  dc.lineTo(x2, y2);
-  dc.lineTo(x1, y2);
-  dc.lineTo(x1, y1);
-  dc.setRop(NRop::Copy);
+  win_.invertRect(x1, y1, x2, y2);
   drawnRect[0] = x1, drawnRect[1] = y1, drawnRect[2] = x2, drawnRect[3] = y2;
-  win_.flush();
 }
 
 void NTag::eraseRect() {

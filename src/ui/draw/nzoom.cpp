@@ -4,23 +4,6 @@
 #include "draw/nview.h"
 #include "store/ngraphic.h"
 
-namespace {
-// Four lines under not-xor with the black pen: every pixel inverted once, so drawing the same
-// rectangle again restores the picture.
-void invertRect(NDrawWin& w, int x1, int y1, int x2, int y2) {
-  NDc& dc = w.dc();
-  dc.setRop(NRop::NotXor);
-  dc.selectPen(NColors::Black);
-  dc.moveTo(x1, y1);
-  dc.lineTo(x2, y1);
-  dc.lineTo(x2, y2);
-  dc.lineTo(x1, y2);
-  dc.lineTo(x1, y1);
-  dc.setRop(NRop::Copy);
-  w.flush();
-}
-}  // namespace
-
 NZoom::NZoom(NDrawWin& win) : NActionBase(win, 300, 320) {}
 
 bool NZoom::camLinkedAndShown() const { return camWin_ && win_.host().camShown(); }
@@ -86,9 +69,9 @@ void NZoom::enter(int help1, int help2, int help3) {
 }
 
 void NZoom::drawRect(int x1, int y1, int x2, int y2) {
-  invertRect(win_, x1, y1, x2, y2);
+  win_.invertRect(x1, y1, x2, y2);
   camDrawn_ = camLinkedAndShown();
-  if (camDrawn_) invertRect(*camWin_, x1, y1, x2, y2);
+  if (camDrawn_) camWin_->invertRect(x1, y1, x2, y2);
   drawnRect[0] = x1;
   drawnRect[1] = y1;
   drawnRect[2] = x2;
@@ -100,8 +83,8 @@ void NZoom::eraseRect() {
     return;
   const bool cam = camDrawn_;
   const int x1 = drawnRect[0], y1 = drawnRect[1], x2 = drawnRect[2], y2 = drawnRect[3];
-  invertRect(win_, x1, y1, x2, y2);
-  if (cam && camWin_) invertRect(*camWin_, x1, y1, x2, y2);
+  win_.invertRect(x1, y1, x2, y2);
+  if (cam && camWin_) camWin_->invertRect(x1, y1, x2, y2);
   drawnRect[0] = drawnRect[1] = drawnRect[2] = drawnRect[3] = -1;
   camDrawn_ = false;
 }
