@@ -96,6 +96,58 @@ void halves(const NElement& picked, const Entry& entry, NElement& first, NElemen
   last = piece(run, 0.0f, len / 2.0f + entry.extra);
 }
 
+// The first element of the contour as it is cut: a copy of the picked element, turned for an
+// entry at its end; for a middle entry the half from the middle on (rest: the other half up to
+// the overlap).
+void firstCut(const NElement& picked, const Entry& entry, NElement& first, NElement& rest) {
+  if (entry.kind == 'm') {
+    halves(picked, entry, first, rest);
+    return;
+  }
+  first.assign(picked);
+  if (entry.kind == 'e') first.reverse();
+}
+
+// Follows the contour of the picked element on from (curX, curY): the elements of its range in
+// the drawing (the neighbours with the same contour number) whose start or end coincides with
+// the current point, pass after pass in index order, each handed to take in the direction it is
+// cut; the current point moves to its end. take returns false to stop. The drawing's CONV
+// work marks are used and cleared again.
+template <class Take>
+void followContour(NGraphic& drawing, int picked, float& curX, float& curY, Take take) {
+  const std::int32_t number = drawing.el(picked).Contour;
+  int lo = picked, hi = picked;
+  while (lo > 0 && drawing.el(lo - 1).Contour == number) --lo;
+  while (hi + 1 < drawing.elCount && drawing.el(hi + 1).Contour == number) ++hi;
+  for (int i = lo; i <= hi; ++i) drawing.el(i).flags &= ~CONV;
+  drawing.el(picked).flags |= CONV;
+  bool going = true;
+  for (bool appended = true; appended && going;) {
+    appended = false;
+    for (int i = lo; i <= hi && going; ++i) {
+      NElement& e = drawing.el(i);
+      if (!(e.flags & VISIBLE) || (e.flags & CONV)) continue;
+      const int t = e.typeCode();
+      if (t != static_cast<int>(LINE) && t != static_cast<int>(ARC) && t != static_cast<int>(CIRCLE))
+        continue;
+      NElement next;
+      if (same(e.x1, e.y1, curX, curY)) {
+        next.assign(e);
+      } else if (same(e.x2, e.y2, curX, curY)) {
+        next.assign(e);
+        next.reverse();
+      } else {
+        continue;
+      }
+      e.flags |= CONV;
+      going = take(next);
+      curX = next.x2, curY = next.y2;
+      appended = true;
+    }
+  }
+  for (int i = lo; i <= hi; ++i) drawing.el(i).flags &= ~CONV;
+}
+
 class Appender {
  public:
   Appender(NGraphic& path) : path_(path), start_(path.elCount) {}
@@ -251,6 +303,32 @@ void SideCandidates(float bx, float by, float dir, float off, float x[3], float 
   x[2] = bx + off * ux(dir - 90.0f), y[2] = by + off * uy(dir - 90.0f);
 }
 
+CutEnd ContourCutEnd(NGraphic& drawing, int picked, const Entry& entry) {
+  CutEnd end;
+  if (picked < 0 || picked >= drawing.elCount) return end;
+  const NElement& e = drawing.el(picked);
+  end.along.assign(e);
+  const int kind = e.typeCode();
+  if (entry.kind == 'm' || kind == static_cast<int>(POINT) || kind == static_cast<int>(TEXT)) {
+    ExitPoint(e, entry, end.x, end.y);
+    return end;
+  }
+  NElement first, rest;
+  firstCut(e, entry, first, rest);
+  float x = first.x2, y = first.y2;
+  NElement last = first;
+  followContour(drawing, picked, x, y, [&last](const NElement& next) {
+    last.assign(next);
+    return true;
+  });
+  // A closed contour ends where it began: at the entry point, on the picked element.
+  EntryPoint(e, entry, end.x, end.y);
+  if (same(x, y, end.x, end.y)) return end;
+  end.x = x, end.y = y;
+  end.along.assign(last);
+  return end;
+}
+
 int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c, bool* correctionDropped) {
   if (correctionDropped) *correctionDropped = false;
   if (c.picked < 0 || c.picked >= drawing.elCount) return 0;
@@ -279,48 +357,15 @@ int AppendContour(NGraphic& drawing, NGraphic& path, const Contour& c, bool* cor
 
   // 2, 3. The picked element from its entry; without a lead-in it switches the correction on.
   NElement first, rest;
-  if (c.entry.kind == 'm') {
-    halves(picked, c.entry, first, rest);
-  } else {
-    first.assign(picked);
-    if (c.entry.kind == 'e') first.reverse();
-  }
+  firstCut(picked, c.entry, first, rest);
   out.add(first, leadIn ? 0u : on);
   float curX = first.x2, curY = first.y2;
 
-  // 4. The contour's range in the drawing: the neighbours with the same contour number.
-  const std::int32_t number = picked.Contour;
-  int lo = c.picked, hi = c.picked;
-  while (lo > 0 && drawing.el(lo - 1).Contour == number) --lo;
-  while (hi + 1 < drawing.elCount && drawing.el(hi + 1).Contour == number) ++hi;
-  for (int i = lo; i <= hi; ++i) drawing.el(i).flags &= ~CONV;
-  drawing.el(c.picked).flags |= CONV;
-
-  // 5. Follow the coinciding ends, pass after pass, in index order.
-  for (bool appended = true; appended && !out.failed();) {
-    appended = false;
-    for (int i = lo; i <= hi; ++i) {
-      NElement& e = drawing.el(i);
-      if (!(e.flags & VISIBLE) || (e.flags & CONV)) continue;
-      const int t = e.typeCode();
-      if (t != static_cast<int>(LINE) && t != static_cast<int>(ARC) && t != static_cast<int>(CIRCLE))
-        continue;
-      NElement next;
-      if (same(e.x1, e.y1, curX, curY)) {
-        next.assign(e);
-      } else if (same(e.x2, e.y2, curX, curY)) {
-        next.assign(e);
-        next.reverse();
-      } else {
-        continue;
-      }
-      e.flags |= CONV;
-      out.add(next, 0);
-      curX = next.x2, curY = next.y2;
-      appended = true;
-    }
-  }
-  for (int i = lo; i <= hi; ++i) drawing.el(i).flags &= ~CONV;
+  // 4, 5. The rest of the contour, end to end.
+  followContour(drawing, c.picked, curX, curY, [&out](const NElement& next) {
+    out.add(next, 0);
+    return !out.failed();
+  });
 
   // 6. The rest of a middle entry; without a lead-out the last cut switches the correction off.
   if (c.entry.kind == 'm') out.add(rest, 0);

@@ -56,9 +56,9 @@ struct Entry {
 void EntryPoint(const NElement& e, const Entry& entry, float& x, float& y);
 // The direction of cutting at the entry point.
 float EntryDirection(const NElement& e, const Entry& entry);
-// The exit point where the lead-out starts: the entry point for s and e; for m the point at
-// half the element's length plus the extra length in the direction of cutting (the middle when
-// the extra length is 0).
+// The exit point of a middle entry: the point at half the element's length plus the extra
+// length in the direction of cutting (the middle when the extra length is 0); the entry point
+// for s and e. The lead-out starts where the cut ends (ContourCutEnd).
 void ExitPoint(const NElement& e, const Entry& entry, float& x, float& y);
 // The normal of e at its point (x, y): a line's direction plus 90, the direction from an arc's
 // centre to the point.
@@ -90,6 +90,18 @@ struct Contour {
   char correction = 'n';   // 'n' none, 'l' left, 'r' right (of the direction of cutting)
   NElement leadIn, leadOut;  // ways; flags 0 when none
 };
+
+// Where the cut of a contour ends, and so where its lead-out starts: for a middle entry the
+// exit point on the picked element; else the end of the last element that the chaining of
+// AppendContour appends, which is the entry point of a closed contour and the far end of an
+// open one. along is the element the cut ends on, as cut (the picked element when the contour
+// is closed or entered in the middle): a tangential lead-out takes its normal there. The
+// drawing's CONV work marks are used and cleared again.
+struct CutEnd {
+  float x = 0, y = 0;
+  NElement along;
+};
+CutEnd ContourCutEnd(NGraphic& drawing, int picked, const Entry& entry);
 
 // Appends the contour to the path store path: the lead-in's parts, the picked element from its
 // entry, the elements of its contour (those of the same contour number next to it in the

@@ -87,6 +87,7 @@ class NCam : public NActionBase {
   char correction_ = 'n';
   char leadMode_ = 'n';
   NElement leadIn_, leadOut_;       // kept ways (flags 0: none)
+  ncmanual::CutEnd exit_;           // where the cut of the contour in hand ends (lead-out)
   NElement wayShown_;               // the way preview on screen
   bool wayDrawn_ = false;
   NElement keptShown_;              // the kept lead-in on screen while the contour is finished

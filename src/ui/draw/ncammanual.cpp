@@ -269,10 +269,12 @@ void NCam::pathClick() {
       leadIn_.flags &= ~(RADCORL | RADCORR);
       if (leadIn_.flags != 0 && correction_ != 'n') leadIn_.flags |= correction_ == 'l' ? RADCORL : RADCORR;
       snapper->ClearCandidates();
-      if (pathLeadInput().mode == 'n')
+      if (pathLeadInput().mode == 'n') {
         pathAppend();
-      else
+      } else {
+        exit_ = ContourCutEnd(cad, picked_, entry_);
         pathToState(7);
+      }
       return;
     }
     default: return;
@@ -289,14 +291,12 @@ void NCam::pathBuildLead(bool click) {
   snapper->constraint = 0;
   snapper->forceConstraint = lead.mode == 't';
   if (!pathSnap(click, NSnap::AllElements, false)) return;
-  float ax, ay;
-  if (in)
-    EntryPoint(e, entry_, ax, ay);
-  else
-    ExitPoint(e, entry_, ax, ay);
+  // The lead-in ends at the entry point; the lead-out starts where the cut ends.
+  float ax = exit_.x, ay = exit_.y;
+  if (in) EntryPoint(e, entry_, ax, ay);
   auto build = [&] {
     return in ? MakeLeadIn(e, ax, ay, curX_, curY_, lead, e.Layernumber)
-              : MakeLeadOut(e, ax, ay, curX_, curY_, lead, e.Layernumber);
+              : MakeLeadOut(exit_.along, ax, ay, curX_, curY_, lead, e.Layernumber);
   };
   Lead way = build();
   if (way.tangent) {

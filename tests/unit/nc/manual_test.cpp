@@ -500,3 +500,137 @@ TEST_F(Manual, ChainingKeepsElementsAndTheirUndoSteps) {
     t.port.escapeAfter = -1;
   }
 }
+
+// ---- where the cut ends: the lead-out's start
+
+namespace {
+
+// The element of the drawing with an end at (x, y), and the entry there (s or e).
+struct Pick {
+  int index = -1;
+  Entry entry;
+};
+Pick pickAt(const NGraphic& g, float x, float y, float ox, float oy) {
+  // The element with one end at (x, y) and the other at (ox, oy).
+  for (int i = 0; i < g.elCount; ++i) {
+    const NElement& e = g.el(i);
+    if (e.x1 == x && e.y1 == y && e.x2 == ox && e.y2 == oy) return {i, {'s', true, 0}};
+    if (e.x2 == x && e.y2 == y && e.x1 == ox && e.y1 == oy) return {i, {'e', true, 0}};
+  }
+  return {};
+}
+
+}  // namespace
+
+// The lead-out starts where the tool is when the contour is cut: the far end of an open
+// contour, the entry point of a closed one, the overlap's end of a middle entry. The contour
+// appended without lead-out ends at the same point.
+TEST_F(Manual, TheCutEndsWhereTheLastElementEnds) {
+  struct Case {
+    const char* name;
+    int drawing;           // 0 open line, 1 open polyline ending in an arc, 2 closed square
+    float x, y, ox, oy;    // the picked element: entered at (x, y), its other end (ox, oy)
+    char middle;           // 'm': entered in its middle instead (with the element, overlap 1)
+    float endX, endY;
+    bool alongPicked;      // the cut ends on the picked element (in either direction)
+  } cases[] = {
+      {"open line at its start", 0, 0, 0, 10, 0, 0, 10, 0, true},
+      {"open line at its end", 0, 10, 0, 0, 0, 0, 0, 0, true},
+      {"open polyline at its start", 1, 0, 0, 10, 0, 0, 10, 20, false},
+      {"open polyline from its second element on", 1, 10, 0, 10, 10, 0, 10, 20, false},
+      {"open polyline from its second element back", 1, 10, 10, 10, 0, 0, 0, 0, false},
+      {"closed square at the start of an edge", 2, 10, 10, 10, 0, 0, 10, 10, true},
+      {"closed square at the end of an edge", 2, 10, 0, 10, 10, 0, 10, 0, true},
+      {"closed square in the middle", 2, 10, 10, 10, 0, 'm', 10, 4, true},
+      {"open line in the middle", 0, 0, 0, 10, 0, 'm', 6, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    store.allocElements(0);
+    if (k.drawing == 0) {
+      line(0, 0, 10, 0);
+    } else if (k.drawing == 1) {
+      line(0, 0, 10, 0);
+      line(10, 0, 10, 10);
+      arc(10, 15, 5, 270, 90, false);  // (10,10) counter-clockwise round to (10,20)
+    }
+    if (k.drawing == 2)
+      square();
+    else
+      ASSERT_TRUE(ChainDrawing(nc, store));
+    Pick p = pickAt(store, k.x, k.y, k.ox, k.oy);
+    ASSERT_GE(p.index, 0);
+    if (k.middle == 'm') p.entry = {'m', p.entry.kind == 's', 1};
+    const CutEnd end = ContourCutEnd(store, p.index, p.entry);
+    EXPECT_NEAR(end.x, k.endX, 1e-4);
+    EXPECT_NEAR(end.y, k.endY, 1e-4);
+    const NElement& picked = store.el(p.index);
+    // The same element, in either direction.
+    const NElement& a = end.along;
+    const bool same = (a.x1 == picked.x1 && a.y1 == picked.y1 && a.x2 == picked.x2 &&
+                       a.y2 == picked.y2) ||
+                      (a.x1 == picked.x2 && a.y1 == picked.y2 && a.x2 == picked.x1 &&
+                       a.y2 == picked.y1);
+    EXPECT_EQ(same, k.alongPicked);
+    // The element the cut ends on ends there.
+    if (!k.alongPicked) {
+      EXPECT_NEAR(end.along.x2, k.endX, 1e-4);
+      EXPECT_NEAR(end.along.y2, k.endY, 1e-4);
+    }
+    for (int i = 0; i < store.elCount; ++i) EXPECT_FALSE(store.el(i).flags & CONV);
+    path.allocElements(4);
+    Contour c;
+    c.picked = p.index;
+    c.entry = p.entry;
+    ASSERT_GT(AppendContour(store, path, c), 0);
+    EXPECT_NEAR(path.el(path.elCount - 1).x2, k.endX, 1e-4);
+    EXPECT_NEAR(path.el(path.elCount - 1).y2, k.endY, 1e-4);
+  }
+}
+
+// An open line entered at its start with a correction: the lead-out leaves its far end, so
+// the program runs on without a jump back to the entry.
+TEST_F(Manual, OpenContourLeadOutLeavesItsFarEnd) {
+  line(0, 0, 10, 0);
+  ASSERT_TRUE(ChainDrawing(nc, store));
+  const Pick p = pickAt(store, 0, 0, 10, 0);
+  ASSERT_GE(p.index, 0);
+  Contour c;
+  c.picked = p.index;
+  c.entry = p.entry;
+  c.correction = 'l';
+  LeadInput in;
+  in.mode = 'l';
+  c.leadIn = MakeLeadIn(store.el(p.index), 0, 0, -3, 0, in, 0).way;
+  const CutEnd end = ContourCutEnd(store, c.picked, c.entry);
+  c.leadOut = MakeLeadOut(end.along, end.x, end.y, 13, 4, in, 0).way;
+  ASSERT_EQ(AppendContour(store, path, c), 3);
+  EXPECT_EQ(describe(path), "-3,0>0,0L 0,0>10,0 10,0>13,4O");
+}
+
+// A tangential lead-out meets the element the cut ends on: here the polyline's closing arc,
+// which runs towards -x at (10,20). Its normal there is +y: the quarter arc around (10,26),
+// clockwise from 270 to 180 degrees (leaving towards -x), then straight up to the cursor.
+TEST_F(Manual, TangentialLeadOutFollowsTheLastElement) {
+  line(10, 0, 10, 10);
+  arc(10, 15, 5, 270, 90, false);
+  ASSERT_TRUE(ChainDrawing(nc, store));
+  const Pick p = pickAt(store, 10, 0, 10, 10);
+  ASSERT_GE(p.index, 0);
+  const CutEnd end = ContourCutEnd(store, p.index, p.entry);
+  LeadInput in;
+  in.mode = 't';
+  const Lead out = MakeLeadOut(end.along, end.x, end.y, 4, 30, in, 0);
+  EXPECT_NEAR(out.way.cx, 10, 1e-4);
+  EXPECT_NEAR(out.way.cy, 26, 1e-4);
+  EXPECT_NEAR(out.way.cr, 6, 1e-4);
+  EXPECT_NEAR(out.way.a1, 270, 1e-3);
+  EXPECT_NEAR(out.way.a2, 180, 1e-3);
+  EXPECT_TRUE(out.way.flags & REVERSED);
+  Contour c;
+  c.picked = p.index;
+  c.entry = p.entry;
+  c.leadOut = out.way;
+  ASSERT_EQ(AppendContour(store, path, c), 4);
+  EXPECT_EQ(describe(path), "10,0>10,10 10,10>10,20(a) 10,20>4,26(a) 4,26>4,30");
+}
