@@ -29,6 +29,7 @@ class NCam : public NActionBase {
   static constexpr int MsgAppended = 113;       // a contour was appended to the path
   static constexpr int MsgEmptyPath = 242;      // 405 with nothing built yet
   static constexpr int MsgNoCorrection = 243;   // the correction could not be switched by a line
+  static constexpr int MsgSideMarks = 269;      // the letters of the left and right candidates
 
   explicit NCam(NDrawWin& win) : NActionBase(win, 400, 420) {}
   char Action(int event) override;
@@ -80,6 +81,9 @@ class NCam : public NActionBase {
   void eraseWay();
   void showKept(const NElement& way);
   void eraseKept();
+  void showSides();
+  void eraseSides();
+  void drawSides();
 
   std::string manualPath_;
   int picked_ = -1;                 // the picked element of the drawing
@@ -92,6 +96,11 @@ class NCam : public NActionBase {
   bool wayDrawn_ = false;
   NElement keptShown_;              // the kept lead-in on screen while the contour is finished
   bool keptDrawn_ = false;
+  // The side candidates of the correction (world points: base, left, right) and their marks
+  // on screen (pixels; the letters' centres follow the candidates' points).
+  float sideX_[3] = {}, sideY_[3] = {};
+  int sideSx_[5] = {}, sideSy_[5] = {};
+  bool sidesDrawn_ = false;
   float curX_ = 0, curY_ = 0;       // the last snapped point
   int userSnapMode_ = 1000;         // the snap mode chosen before the tool, given back after it
   // The path was just written: the tool path tool, coming back from the tool history after

@@ -6,8 +6,12 @@
 //   6 pick the side of the radius correction among three candidates
 //   7, 8 draw the lead-out (8: its preview is shown)
 // A finished contour is appended to the CAM store, which holds the path; 405 writes it.
+#include <QByteArray>
+#include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "draw/ncam.h"
 #include "draw/ncatch.h"
@@ -55,6 +59,7 @@ char NCam::pathAction(int event) {
     case NEv::Erase:
       eraseWay();
       eraseKept();
+      eraseSides();
       return NAns::Handled;
     case NEv::MouseMove:
       pathMove();
@@ -124,6 +129,7 @@ char NCam::pathEnd() {
 void NCam::pathDrop() {
   eraseWay();
   eraseKept();
+  eraseSides();
   leadDropped_ = false;
   picked_ = -1;
   entry_ = Entry{};
@@ -142,6 +148,7 @@ void NCam::pathToState(int s) {
   snapper->EraseHighlight(&win_.dc());
   snapper->forceConstraint = false;
   snapper->constraint = 0;
+  if (s != 6) eraseSides();
   switch (s) {
     case 2: snapper->NSnap::SetMode(NSnap::EndOrMiddle); break;
     case 9: snapper->NSnap::SetMode(NSnap::EndPoint); break;
@@ -150,6 +157,7 @@ void NCam::pathToState(int s) {
     case 6:
       pathSetCandidates();
       snapper->NSnap::SetMode(NSnap::Candidate);
+      showSides();
       break;
     default: break;
   }
@@ -209,6 +217,11 @@ void NCam::pathMove() {
       if (picked_ >= 0 && pathSnap(false, picked_, state == 9)) pathStatusPoint();
       break;
     case 6:
+      // After a change of view the candidates stand 5 pixels apart again.
+      if (!sidesDrawn_) {
+        pathSetCandidates();
+        showSides();
+      }
       if (pathSnap(false, NSnap::AllElements, false)) pathStatusPoint();
       break;
     case 3: case 4: case 7: case 8:
@@ -343,10 +356,9 @@ void NCam::pathSetCandidates() {
   SideBase(cadStore().el(picked_), entry_, leadIn_, bx, by, dir);
   const float zoom = cadStore().zoom;
   const float off = zoom > 0 ? 5.0f / zoom : 5.0f;
-  float x[3], y[3];
-  SideCandidates(bx, by, dir, off, x, y);
+  SideCandidates(bx, by, dir, off, sideX_, sideY_);
   snapper->ClearCandidates();
-  for (int k = 0; k < 3; ++k) snapper->AddCandidate(x[k], y[k]);
+  for (int k = 0; k < 3; ++k) snapper->AddCandidate(sideX_[k], sideY_[k]);
 }
 
 void NCam::pathAppend() {
@@ -411,4 +423,70 @@ void NCam::forgetPreviews() {
   NActionBase::forgetPreviews();
   wayDrawn_ = false;
   keptDrawn_ = false;
+  sidesDrawn_ = false;
+}
+
+// ---- the side candidates (not-xor: drawn twice they are gone): a small ring at each, and the
+// letters of left and right beyond them
+
+namespace {
+constexpr int SideRing = 2;       // pixels
+constexpr int SideLetters = 20;   // pixels from the base point to a letter's centre (beyond the marker)
+constexpr int LetterHeight = 11;  // pixels
+}  // namespace
+
+void NCam::showSides() {
+  eraseSides();
+  if (picked_ < 0) return;
+  NGraphic& g = win_.store();
+  for (int k = 0; k < 3; ++k) {
+    sideSx_[k] = g.worldToScreenX(sideX_[k]);
+    sideSy_[k] = g.worldToScreenY(sideY_[k]);
+  }
+  // The letters lie on the lines from the base point through the side candidates.
+  for (int k = 1; k <= 2; ++k) {
+    const float dx = static_cast<float>(sideSx_[k] - sideSx_[0]);
+    const float dy = static_cast<float>(sideSy_[k] - sideSy_[0]);
+    const float len = std::hypot(dx, dy);
+    const float f = len > 0.0f ? static_cast<float>(SideLetters) / len : 0.0f;
+    sideSx_[k + 2] = sideSx_[0] + static_cast<int>(std::lround(dx * f));
+    sideSy_[k + 2] = sideSy_[0] + static_cast<int>(std::lround(dy * f));
+  }
+  drawSides();
+  sidesDrawn_ = true;
+  win_.flush();
+}
+
+void NCam::eraseSides() {
+  if (!sidesDrawn_) return;
+  drawSides();
+  sidesDrawn_ = false;
+  win_.flush();
+}
+
+void NCam::drawSides() {
+  NDc& dc = win_.dc();
+  if (!dc.valid()) return;
+  NGraphic& g = win_.store();
+  dc.setRop(NRop::NotXor);
+  g.selectPen(&dc, NColors::LightRed);
+  dc.selectBrush(NColors::White, true);
+  for (int k = 0; k < 3; ++k)
+    dc.ellipse(sideSx_[k] - SideRing, sideSy_[k] - SideRing, sideSx_[k] + SideRing + 1,
+               sideSy_[k] + SideRing + 1);
+  dc.selectBrush(NColors::White, false);
+  // "L R" (or the catalog's letters): the first word at the left candidate, the second at the
+  // right one.
+  const std::string marks = win_.pointers().ui.env.msg.str(MsgSideMarks);
+  const std::size_t blank = marks.find(' ');
+  const std::string letters[2] = {marks.substr(0, blank),
+                                  blank == std::string::npos ? std::string() : marks.substr(blank + 1)};
+  for (int k = 0; k < 2; ++k) {
+    if (letters[k].empty()) continue;
+    const QByteArray latin1 = QString::fromStdString(letters[k]).toLatin1();
+    dc.text(sideSx_[k + 3], sideSy_[k + 3] - LetterHeight / 2,
+            std::string_view(latin1.constData(), static_cast<std::size_t>(latin1.size())),
+            AlignCenter | AlignTop, LetterHeight, NColors::LightRed);
+  }
+  dc.setRop(NRop::Copy);
 }

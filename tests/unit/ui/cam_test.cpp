@@ -529,3 +529,84 @@ TEST_F(CamToolTest, WritingThePathEndsThePathToolQuietly) {
   p->cadWin->SelectTool(NCam::ManualPath);
   EXPECT_EQ(mainLineHelp(), NCam::MsgManualOnly);
 }
+
+namespace {
+
+// The tool path tool brought to its side choice: the line from (0,0) picked and entered at
+// (0,0) without leads, so that the cut runs towards +x: the left candidate stands 5 pixels
+// above the entry on screen, the right one 5 pixels below.
+struct PathSideTest : CamToolTest {
+  PathSideTest() {
+    EXPECT_TRUE(u.env.msg.load());  // the letters L and R
+    u.port.answers.push_back({true, {"generator=grbl"}});
+    saveAnswer = QString::fromStdString(u.home.file("manual.nc"));
+    p->cadWin->SelectTool(NCam::ManualRun);
+    p->cadWin->SelectTool(NCam::ManualPath);
+    click(20, 0);
+    click(0, 0);
+  }
+  NGraphic& g() { return p->cadWin->store(); }
+  void moveTo(float x, float y) {
+    p->cadWin->setExactMouse(x, y);
+    p->cadWin->mouseMovedTo(g().worldToScreenX(x), g().worldToScreenY(y));
+  }
+  void click(float x, float y) {
+    moveTo(x, y);
+    p->cadWin->leftDown();
+    p->cadWin->leftUp();
+  }
+  std::vector<NColor> pixels() {
+    std::vector<NColor> out;
+    NSurface& s = p->cadWin->surface();
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
+    return out;
+  }
+  // Whether a pixel of the box of half size r around (sx, sy) differs from the picture.
+  bool marked(const std::vector<NColor>& picture, int sx, int sy, int r) {
+    NSurface& s = p->cadWin->surface();
+    for (int y = sy - r; y <= sy + r; ++y)
+      for (int x = sx - r; x <= sx + r; ++x)
+        if (x >= 0 && y >= 0 && x < s.width() && y < s.height() &&
+            s.pixel(x, y) != picture[static_cast<std::size_t>(y * s.width() + x)])
+          return true;
+    return false;
+  }
+  // What a change of view takes off the screen: the previews and the snap marker.
+  void eraseAll() {
+    p->cadWin->EraseOverlays();
+    p->cadWin->snapper().EraseHighlight(&p->cadWin->dc());
+  }
+};
+
+}  // namespace
+
+// The three side candidates are marked while the side is chosen (a ring at each, L and R
+// beyond the side ones), drawn not-xor: taken off, the picture is as it was; a mouse move puts
+// them back; the click that chooses the side takes them off.
+TEST_F(PathSideTest, TheSideCandidatesAreMarked) {
+  ASSERT_EQ(cam().state, 6);
+  const int sx = g().worldToScreenX(0), sy = g().worldToScreenY(0);
+  eraseAll();
+  const std::vector<NColor> clean = pixels();
+  // The mouse near the right candidate: the snap marker stands there, the marks everywhere.
+  moveTo(0, -4.0f / g().zoom);
+  EXPECT_TRUE(marked(clean, sx, sy, 2));
+  EXPECT_TRUE(marked(clean, sx, sy - 5, 2));  // left
+  EXPECT_TRUE(marked(clean, sx, sy + 5, 2));  // right
+  EXPECT_TRUE(marked(clean, sx, sy - 20, 4));  // L
+  EXPECT_TRUE(marked(clean, sx, sy + 20, 4));  // R
+  EXPECT_FALSE(marked(clean, sx, sy - 35, 8));
+  eraseAll();
+  EXPECT_EQ(pixels(), clean);
+  moveTo(0, -4.0f / g().zoom);
+  EXPECT_TRUE(marked(clean, sx, sy - 20, 4));
+  // The right candidate chosen (no lead: the contour is appended); the marks are gone.
+  p->cadWin->leftDown();
+  p->cadWin->leftUp();
+  EXPECT_EQ(cam().state, 1);
+  ASSERT_GT(p->camWin->store().elCount, 0);
+  EXPECT_TRUE(p->camWin->store().el(0).flags & RADCORR);
+  EXPECT_FALSE(marked(clean, sx, sy - 20, 4));
+  EXPECT_FALSE(marked(clean, sx, sy + 20, 4));
+}
