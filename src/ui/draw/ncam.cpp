@@ -39,7 +39,10 @@ NNcOrder* NCam::nc() { return win_.pointers().nc; }
 NGraphic& NCam::cadStore() { return win_.cad().store(); }
 
 char NCam::Action(int event) {
-  if (toolId != ManualPath && state > 0) {
+  // A view tool (zoom, pan, redraw) runs on top of the tool path tool, which resumes after it
+  // with the contour in hand.
+  const bool viewTool = win_.cad().zoomTool().owns(win_.cad().currentTool);
+  if (toolId != ManualPath && state > 0 && !viewTool) {
     // Another tool was chosen while the tool path tool ran: it ends without a trace.
     pathDrop();
     snapper->NSnap::SetMode(userSnapMode_);

@@ -66,6 +66,7 @@ class NCam : public NActionBase {
   char pathAction(int event);
   char pathStart();
   char pathEnd();
+  void pathResume();
   void pathMove();
   void pathClick();
   void pathShowState();

@@ -52,9 +52,7 @@ char NCam::pathAction(int event) {
     case NEv::Select: return pathStart();
     case NEv::Reselect:
       if (state <= 0) return pathStart();
-      win_.setToolCursor(ToolCursor);
-      if (state >= 6 && state <= 8 && LeadUsable(leadIn_)) showKept(leadIn_);
-      pathShowState();
+      pathResume();
       return NAns::Handled;
     case NEv::Erase:
       eraseWay();
@@ -123,6 +121,17 @@ char NCam::pathEnd() {
   state = 0;
   win_.flush();
   return NAns::Return;
+}
+
+// Back from a view tool: the same state with the contour in hand, its snap mode, column level
+// and help lines, the top bar usable again, and the marks drawn anew at the new view (the side
+// candidates placed 5 pixels apart again); a lead's preview follows at the next mouse move.
+void NCam::pathResume() {
+  win_.setToolCursor(ToolCursor);
+  win_.host().enableTopBar(true);
+  const int s = state == 4 ? 3 : state == 8 ? 7 : state;
+  pathToState(s);
+  pathMove();
 }
 
 // Drops the contour in hand.
@@ -207,6 +216,9 @@ LeadInput NCam::pathLeadInput() {
 }
 
 void NCam::pathMove() {
+  // The kept lead-in stays in sight while the side and the lead-out are chosen, also after a
+  // change of view took it off.
+  if (state >= 6 && state <= 8 && !keptDrawn_ && LeadUsable(leadIn_)) showKept(leadIn_);
   switch (state) {
     case 1:
       snapper->PickElement(&win_.dc(), win_.mouseX, win_.mouseY, true);

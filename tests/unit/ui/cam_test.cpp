@@ -12,8 +12,10 @@
 #include "draw/ncam.h"
 #include "draw/ncatch.h"
 #include "draw/ndrawwin.h"
+#include "draw/ndraw.h"
 #include "draw/nmeasure.h"
 #include "draw/nstatewin.h"
+#include "draw/nzoom.h"
 #include "nc/ncgeninfo.h"
 #include "nc/nncorder.h"
 #include "shell/nclientwin.h"
@@ -609,4 +611,40 @@ TEST_F(PathSideTest, TheSideCandidatesAreMarked) {
   EXPECT_TRUE(p->camWin->store().el(0).flags & RADCORR);
   EXPECT_FALSE(marked(clean, sx, sy - 20, 4));
   EXPECT_FALSE(marked(clean, sx, sy + 20, 4));
+}
+
+// A view tool on top of the tool path tool: the tool resumes with the contour in hand, in the
+// same state; the side candidates stand 5 pixels apart at the new view and are marked there.
+// Another kind of tool ends it.
+TEST_F(PathSideTest, AViewToolResumesTheContourInHand) {
+  const float zoomBefore = g().zoom;
+  p->cadWin->SelectTool(NZoom::ZoomIn);
+  ASSERT_GT(g().zoom, zoomBefore);
+  EXPECT_EQ(cam().toolId, NCam::ManualPath);
+  EXPECT_EQ(cam().state, 6);
+  EXPECT_EQ(p->cadWin->snapper().mode, NSnap::Candidate);
+  EXPECT_EQ(mainLineHelp(), 310);
+  const int sx = g().worldToScreenX(0), sy = g().worldToScreenY(0);
+  eraseAll();
+  const std::vector<NColor> clean = pixels();
+  moveTo(0, -20.0f / g().zoom);
+  EXPECT_TRUE(marked(clean, sx, sy - 5, 2));
+  EXPECT_TRUE(marked(clean, sx, sy - 20, 4));  // L
+  // 4 pixels above the entry at the new view: the left candidate. The contour is appended
+  // whole, from the entry the picked element had before the zoom.
+  click(0, 4.0f / g().zoom);
+  EXPECT_EQ(cam().state, 1);
+  NGraphic& path = p->camWin->store();
+  ASSERT_EQ(path.elCount, 2);
+  EXPECT_TRUE(path.el(0).flags & RADCORL);
+  EXPECT_EQ(path.el(0).x1, 0.0f);
+  EXPECT_EQ(path.el(1).x2, 40.0f);
+  EXPECT_EQ(path.el(1).y2, 20.0f);
+
+  // Picked again, then a drawing tool: the path tool ends, the contour is dropped.
+  click(20, 0);
+  ASSERT_EQ(cam().state, 2);
+  p->cadWin->SelectTool(NDraw::Polyline);
+  EXPECT_EQ(cam().state, 0);
+  EXPECT_EQ(cam().toolId, 0);
 }
