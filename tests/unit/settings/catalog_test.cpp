@@ -59,8 +59,9 @@ const std::set<int> kUsed = {
     // edit tools: help lines, value dialogs, layer choice
     109, 111, 131, 132, 134, 143, 144, 149, 150, 151, 152, 154, 155, 156, 191, 192, 252, 345,
     114, 115, 124, 125, 136, 137, 138, 139, 140, 141, 142, 343,
-    // manual tool path; its hints: chaining cancelled, lead dropped, contour appended, empty path
-    302, 303, 304, 305, 310, 313, 98, 112, 113, 242, 243,
+    // manual tool path; its hints: chaining cancelled, lead dropped, contour appended, empty path;
+    // the letters of the side candidates
+    302, 303, 304, 305, 310, 313, 98, 112, 113, 242, 243, 269,
     // CAM dialog
     218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235,
     236, 237, 238, 330, 331,

@@ -648,3 +648,21 @@ TEST_F(PathSideTest, AViewToolResumesTheContourInHand) {
   EXPECT_EQ(cam().state, 0);
   EXPECT_EQ(cam().toolId, 0);
 }
+
+// The kept lead-in stays in sight while the side is chosen, also after a change of view took
+// it off (the wheel and the middle button erase the previews, repaint and move the mouse).
+TEST_F(PathSideTest, TheKeptLeadInComesBackAfterAViewChange) {
+  p->cadWin->rightUp();  // drops the contour in hand
+  ASSERT_EQ(cam().state, 1);
+  p->toolMenu2->Check(0);  // straight leads
+  click(20, 0);
+  click(0, 0);
+  ASSERT_EQ(cam().state, 3);
+  click(-10, 0);
+  ASSERT_EQ(cam().state, 6);
+  const int mx = g().worldToScreenX(-5), my = g().worldToScreenY(0);
+  eraseAll();
+  const std::vector<NColor> clean = pixels();
+  moveTo(-10, -4.0f / g().zoom);
+  EXPECT_TRUE(marked(clean, mx, my, 0));
+}
