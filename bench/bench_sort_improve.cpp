@@ -66,11 +66,11 @@ void improveCase(benchmark::State& state, SheetKind kind, char sorting, int elem
     Setup s;
     const auto seed = static_cast<std::uint32_t>(option("BENCH_SORT_SEED", 42));
     if (!s.order(kind, sorting, seed, elements)) state.SkipWithError("sort failed");
-    const double greedy = RapidTravel(s.g);
+    const double greedy = RapidTravel(s.g, true);
     state.ResumeTiming();
     if (!ImprovePath(s.nc, s.g, option("BENCH_SORT_EFFORT", 1.0))) state.SkipWithError("improvement failed");
     state.PauseTiming();
-    const double improved = RapidTravel(s.g);
+    const double improved = RapidTravel(s.g, true);
     const int steps = static_cast<int>(option("BENCH_SORT_BOUND", elements > 300000 ? 20 : 50));
     const TravelBound bound = travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', steps);
     state.counters["contours"] = static_cast<double>(bound.nodes);
@@ -94,10 +94,10 @@ void exactCase(benchmark::State& state, SheetKind kind, char sorting) {
       // Few enough contours and entry points for the exact solution.
       const TravelBound size = travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', 0);
       if (size.nodes < 4 || size.nodes > 9 || size.points > 80) continue;
-      const double before = RapidTravel(s.g);
+      const double before = RapidTravel(s.g, true);
       if (!ImprovePath(s.nc, s.g)) continue;
       greedy += before;
-      optimum += RapidTravel(s.g);
+      optimum += RapidTravel(s.g, true);
       bound += travelLowerBound(s.g, s.nc.tolerance, sorting == 'l', 300).value;
       ++drawings;
     }

@@ -42,7 +42,12 @@ P startOf(const NElement& e) {
   if (isText(e)) TextStart(e, x, y);
   return P{x, y, 0};
 }
-P endOf(const NElement& e) { return isText(e) ? startOf(e) : P{e.x2, e.y2, 0}; }
+P endOf(const NElement& e) {
+  if (!isText(e)) return P{e.x2, e.y2, 0};
+  float x = 0, y = 0;
+  TextEnd(e, x, y);
+  return P{x, y, 0};
+}
 
 // The points of the contour first..last (visible elements): every vertex of a closed chain,
 // else both ends; true for a closed chain.

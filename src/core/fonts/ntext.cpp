@@ -388,6 +388,16 @@ void TextStart(const NElement& e, float& x, float& y) {
   y = first.y1;
 }
 
+void TextEnd(const NElement& e, float& x, float& y) {
+  const std::vector<NElement> strokes = TextStrokes(e);
+  if (strokes.empty()) {
+    TextStart(e, x, y);
+    return;
+  }
+  x = strokes.back().x2;
+  y = strokes.back().y2;
+}
+
 int LineCount(const NElement& e) {
   if (!isText(e)) return 0;
   std::string_view s = charsOf(e);

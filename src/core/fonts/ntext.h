@@ -37,6 +37,9 @@ int TextElementCount(const NElement& e);
 void TextExtent(const NElement& e, float& xmin, float& ymin, float& xmax, float& ymax);
 // Start of the first stroke of the text's rendering (the insertion point when there is none).
 void TextStart(const NElement& e, float& x, float& y);
+// End of the last stroke of the text's rendering, where cutting the text leaves the tool (the
+// start of the first stroke when there is none).
+void TextEnd(const NElement& e, float& x, float& y);
 // 1 + the number of LF characters.
 int LineCount(const NElement& e);
 // Line k of the text (LF separates, a CR next to the LF belongs to the separator, empty lines

@@ -50,11 +50,14 @@ bool SortByDirectionReference(NNcOrder& nc, NGraphic& g, char direction);
 // exactly. With nc.sorting 'c' no contour moves before a contour whose box lies inside its own;
 // with 'l' contours stay within their layer's run. The work grows with the number of contours
 // and is counted in steps, so that the result depends on the input alone; effort scales it.
-// The result replaces the array only when its rapid travel (RapidTravel) is shorter than
-// before; otherwise the array is left as it was. False when cancelled (the array as it was).
+// The result replaces the array only when its rapid travel as the program moves (RapidTravel
+// with text ends) is shorter than before; otherwise the array is left as it was. False when
+// cancelled (the array as it was).
 bool ImprovePath(NNcOrder& nc, NGraphic& g, double effort = 1.0);
 
 // The rapid travel of the array as the painter's measuring pass sums it, in millimetres: from
 // (0, 0), every visible element whose start lies 0.0001 or more away from the previous end (the
-// start of a text: its first stroke) adds that distance.
-float RapidTravel(const NGraphic& g);
+// start of a text: its first stroke) adds that distance. The painter takes a text's end to be
+// its start; with textEnds it is where the text's last stroke ends, where the program leaves
+// the tool (the moves between the strokes of a text are not counted either way).
+float RapidTravel(const NGraphic& g, bool textEnds = false);

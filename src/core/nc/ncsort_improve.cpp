@@ -17,8 +17,8 @@
 //
 // A group of a few units is solved exactly; a larger one gets a share of the work that the size
 // of the whole drawing allows (workFor). Coordinates are millimetres. The search works on a model
-// of the travel; the array is rewritten at the end and kept only when RapidTravel says it is
-// shorter than before.
+// of the travel; the array is rewritten at the end and kept only when its rapid travel as the
+// program moves (RapidTravel with text ends) is shorter than before.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,8 +41,13 @@ Pt startOf(const NElement& e) {
   if (ncsort::isText(e)) TextStart(e, p.x, p.y);
   return p;
 }
-// A text is left where it was entered: at its first stroke.
-Pt endOf(const NElement& e) { return ncsort::isText(e) ? startOf(e) : Pt{e.x2, e.y2}; }
+// A text is entered at its first stroke and left where its last stroke ends, as the program
+// cuts it.
+Pt endOf(const NElement& e) {
+  Pt p{e.x2, e.y2};
+  if (ncsort::isText(e)) TextEnd(e, p.x, p.y);
+  return p;
+}
 
 
 struct Unit {
@@ -190,7 +195,7 @@ bool ImprovePath(NNcOrder& nc, NGraphic& g, double effort) {
   try {
     cutUnits(g, nc, units, prefix);
     if (units.size() < 2) return true;
-    const float before = RapidTravel(g);
+    const float before = RapidTravel(g, true);
     const long long work = static_cast<long long>(static_cast<double>(workFor(units.size())) * std::max(effort, 0.0));
     ncimprove::Budget budget(env, scope, work);
 
@@ -223,7 +228,7 @@ bool ImprovePath(NNcOrder& nc, NGraphic& g, double effort) {
     for (int i = prefix; i < count; ++i) from.push_back(i), flip.push_back(0);
 
     permute(g, from, flip);
-    const float after = RapidTravel(g);
+    const float after = RapidTravel(g, true);
     env.ini.logText("Nc: rapid travel before and after");
     env.ini.logFloat(before);
     env.ini.logFloat(after);

@@ -59,7 +59,8 @@ struct Problem {
     if (kind[i] == Kind::Closed) return vtx[vfirst[i] + static_cast<std::uint32_t>(s)];
     return s ? in[i] : out[i];
   }
-  // May stand in a reversed run of the sequence.
+  // Is the same, or runs backwards, in a reversed run of the sequence (else, a fixed unit with
+  // two ends, it keeps its sense there and the links at its sides change).
   bool symmetric(std::int32_t u) const {
     const std::size_t i = static_cast<std::size_t>(u);
     return kind[i] != Kind::Fixed || (in[i].x == out[i].x && in[i].y == out[i].y);

@@ -1,9 +1,9 @@
 // Local search and perturbation over the sequence of units of one group.
 //
 // The sequence is an array of units with the position of each unit. The moves:
-//   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way; a
-//     closed unit at either end of the run may be entered at the vertex that suits its new
-//     neighbour);
+//   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way, a unit
+//     that may not run backwards keeps its sense; a closed unit at either end of the run may be
+//     entered at the vertex that suits its new neighbour);
 //   - Or-opt: a run of one to three units moves elsewhere, as it stands or reversed (a closed
 //     unit moved alone is entered at the vertex that suits its new place);
 //   - segment insertion: a run that begins at a neighbour of a unit moves right after it;
@@ -385,11 +385,18 @@ class Tour {
     return false;
   }
 
-  bool reversible(std::int32_t i, std::int32_t j) const {
+  // The run i..j may stand reversed (with nesting: no unit of it would come before one of its
+  // outer units); `inside` gets what the links within the run change by. A unit that may not
+  // run backwards (a text, a contour of fixed direction) keeps its sense in a reversed run, so
+  // the links at its sides change; a link between two units that may run either way stays as
+  // long.
+  bool reversible(std::int32_t i, std::int32_t j, double& inside) const {
+    inside = 0.0;
     if (j - i > (nested_ ? MaxNestedRun : MaxSpan)) return false;
     checked_ += j - i + 1;
-    for (std::int32_t q = i; q <= j; ++q)
-      if (!p_.symmetric(order_[q])) return false;
+    for (std::int32_t q = i; q < j; ++q)
+      if (!p_.symmetric(order_[q]) || !p_.symmetric(order_[q + 1]))
+        inside += dist(revOut(q + 1), revIn(q)) - dist(outAt(q), inAt(q + 1));
     if (!nested_) return true;
     for (std::int32_t q = i; q <= j; ++q)
       if (outerWithin(order_[q], i, j)) return false;
@@ -425,7 +432,9 @@ class Tour {
   void tryReverse(std::int32_t i, std::int32_t j, Best& best) const {
     if (i < 0 || j >= n_ || i > j) return;
     const double delta = dist(outAt(i - 1), revIn(j)) + to(revOut(i), j + 1) - link(i) - link(j + 1);
-    if (delta < best.delta && reversible(i, j)) best = Best{delta, 1, i, j, 0, false, -1};
+    double inside = 0.0;
+    if (delta < best.delta && reversible(i, j, inside) && delta + inside < best.delta)
+      best = Best{delta + inside, 1, i, j, 0, false, -1};
     if (i == j) return;
     // A closed unit at either end of the reversed run may be entered anew to suit its new
     // neighbour: the unit at j comes first, between the exit before i and the unit at j - 1;
@@ -444,8 +453,9 @@ class Tour {
     const double firstCost = bestEntry(j, before, firstNext, false, firstNow, firstState);
     const double lastCost = two ? lastNow : bestEntry(i, lastPrev, after, end, lastNow, lastState);
     const double turned = delta - (firstNow - firstCost) - (lastNow - lastCost);
-    if (turned < best.delta && (firstState >= 0 || lastState >= 0) && reversible(i, j))
-      best = Best{turned, 7, i, j, lastState, false, firstState};
+    if (turned < best.delta && (firstState >= 0 || lastState >= 0) && reversible(i, j, inside) &&
+        turned + inside < best.delta)
+      best = Best{turned + inside, 7, i, j, lastState, false, firstState};
   }
 
   // The least travel through a closed unit at q entered between a and b (b not counted when
@@ -520,9 +530,10 @@ class Tour {
     }
     if (r.k == 1 && !open(r.i)) return;  // reversed, a lone unit is the same
     const double backward = dist(a, revIn(r.last)) + (end ? 0.0 : dist(revOut(r.i), b)) + base;
-    if (backward < best.delta && reversible(r.i, r.last)) {
+    double inside = 0.0;
+    if (backward < best.delta && reversible(r.i, r.last, inside) && backward + inside < best.delta) {
       if (after ? mayPass(r.i, r.last, r.last + 1, j) : mayPass(r.i, r.last, j + 1, r.i - 1))
-        best = Best{backward, 2, r.i, j, r.k, true, -1};
+        best = Best{backward + inside, 2, r.i, j, r.k, true, -1};
     }
   }
 

@@ -63,8 +63,8 @@ bool SortGraphic(NNcOrder& nc, const NGraphic& source, NGraphic& target) {
   return true;
 }
 
-float RapidTravel(const NGraphic& g) {
-  float travel = 0.0f;
+float RapidTravel(const NGraphic& g, bool textEnds) {
+  double travel = 0.0;
   float px = 0.0f, py = 0.0f;
   for (int i = 0; i < g.elCount; ++i) {
     const NElement& e = g.el(i);
@@ -75,6 +75,7 @@ float RapidTravel(const NGraphic& g) {
     if (!ncsort::same(sx, sy, px, py, 0.0001f)) travel += NMath::distance(px, py, sx, sy);
     px = text ? sx : e.x2;
     py = text ? sy : e.y2;
+    if (text && textEnds) TextEnd(e, px, py);
   }
-  return travel;
+  return static_cast<float>(travel);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fonts/ntext.h"
 #include "formats/nreaders.h"
 #include "nc/ncgeninfo.h"
 #include "nc/ncrun.h"
@@ -91,6 +92,38 @@ TEST_F(CamRun, AGeneratorThatDoesNotLoadEndsTheRun) {
   EXPECT_EQ(r.status, NcRunResult::GeneratorFailed);
   EXPECT_EQ(t.port.boxes.size(), 1u);
   EXPECT_TRUE(readFile(out).empty());
+}
+
+// The program cuts a text stroke by stroke and leaves the tool where its last stroke ends; the
+// improved order must count from there, not from the text's start as the painter does (it did,
+// and made such programs longer than the nearest-first order). A long text with one short line
+// beyond its end and one near its start.
+TEST_F(CamRun, TheImprovedOrderLeavesATextAtItsEnd) {
+  NGraphic drawing(t.env, NGraphic::RoleCad);
+  drawing.setLayerList(&cadLayers);
+  const char text[] = "MMMMMMMMMMMMMMMMMMMM";
+  drawing.newElement();
+  drawing.addText(10, 0, 0, text, sizeof text, 0, 10, 0, 0, 1, 6, 14);
+  float endX = 0, endY = 0;
+  TextEnd(drawing.el(0), endX, endY);
+  ASSERT_GT(endX, 150.0f);  // the text runs far to the right
+  drawing.newElement();
+  drawing.addLine(5, 15, 5, 20);
+  drawing.newElement();
+  drawing.addLine(endX + 5, 15, endX + 5, 20);
+  double rapid[2] = {0, 0};
+  for (int improve = 0; improve < 2; ++improve) {
+    nc.optimization = true;
+    nc.improvePath = improve == 1;
+    nc.sorting = 'n';
+    const NcRunResult r = RunCam(nc, drawing, cam, out);
+    ASSERT_EQ(r.status, NcRunResult::Written);
+    EXPECT_TRUE(r.check.ok) << r.check.difference;
+    rapid[improve] = r.time.rapidLength;
+  }
+  // Nearest first runs back from the text's end to the line near its start; the improved order
+  // cuts that line first and the one beyond the text last.
+  EXPECT_LT(rapid[1], rapid[0] - 100.0);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ struct Orders {
 
 void expectValidImprovement(const Orders& r, char sorting, char direction) {
   ASSERT_EQ(r.greedy.elCount, r.improved.elCount);
-  EXPECT_LE(RapidTravel(r.improved), RapidTravel(r.greedy));
+  EXPECT_LE(RapidTravel(r.improved, true), RapidTravel(r.greedy, true));
 
   const Contours was = contoursOf(r.greedy), now = contoursOf(r.improved);
   ASSERT_EQ(now.error, "");
