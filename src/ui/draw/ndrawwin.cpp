@@ -76,7 +76,9 @@ NDrawWin& NDrawWin::cad() { return kind == Cad || !ptr_.cadWin ? *this : *ptr_.c
 void NDrawWin::render() {
   surface_.fill(NColors::White);
   paintStore(store_, surface_.dc(), 0, 0, false);
-  // The snap marker and the highlight went with the old image.
+  // The tools' previews, the snap marker and the highlight went with the old image (a repaint
+  // from elsewhere, the layer window's, comes without an erase first).
+  for (auto& f : families_) f->forgetPreviews();
   catch_.markerDrawn = false;
   catch_.highlightDrawn = false;
   catch_.drawnX = catch_.drawnY = NSnap::Nothing;
@@ -126,8 +128,7 @@ void NDrawWin::sizeChanged() {
   surface_.resize(width(), height());
   store_.winWidth = width();
   store_.winHeight = height();
-  // The old image is gone with everything that was drawn on it.
-  for (auto& f : families_) f->forgetPreviews();
+  // The old image is gone with everything that was drawn on it (render forgets the previews).
   catch_.EraseMarker(nullptr, false);
   catch_.EraseHighlight(nullptr);
   catch_.Reset();

@@ -94,6 +94,30 @@ TEST_P(DrawPreviewTest, ErasedPreviewRestoresThePicture) {
   EXPECT_NE(pixels(), before);
 }
 
+// A repaint from elsewhere (the layer window's, when a layer is shown or hidden) draws the
+// picture anew without the previews and without an erase first: the tool must know they are
+// gone, so that taking them off draws nothing, and the next mouse move brings them back.
+TEST_P(DrawPreviewTest, ARepaintTakesThePreviewAlong) {
+  const PreviewCase& c = GetParam();
+  cad->SelectTool(c.tool);
+  for (const Point& p : c.clicks) {
+    moveTo(p);
+    cad->leftDown();
+    cad->leftUp();
+  }
+  moveTo(c.mouse);
+  cad->Repaint();
+  const std::vector<NColor> repainted = pixels();
+  eraseAll();
+  const std::vector<NColor> after = pixels();
+  ASSERT_EQ(after.size(), repainted.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) differing += after[i] != repainted[i];
+  EXPECT_EQ(differing, 0);
+  moveTo(c.mouse);
+  EXPECT_NE(pixels(), repainted);
+}
+
 const PreviewCase kCases[] = {
     {"Polyline", NDraw::Polyline, {{10, 10}}, {60, 40}},
     {"Rectangle", NDraw::Rectangle, {{10, 10}}, {60, 40}},
