@@ -63,6 +63,23 @@ class DrawPreviewTest : public ::testing::TestWithParam<PreviewCase> {
     cad->setExactMouse(p.x, p.y);
     cad->mouseMovedTo(g.worldToScreenX(p.x), g.worldToScreenY(p.y));
   }
+  // The case's tool chosen and its points taken.
+  void takePoints(const PreviewCase& c) {
+    cad->SelectTool(c.tool);
+    for (const Point& p : c.clicks) {
+      moveTo(p);
+      cad->leftDown();
+      cad->leftUp();
+    }
+  }
+  // The pixels that differ between the picture now and `was`.
+  int changedSince(const std::vector<NColor>& was) {
+    const std::vector<NColor> now = pixels();
+    EXPECT_EQ(now.size(), was.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < now.size() && i < was.size(); ++i) differing += now[i] != was[i];
+    return differing;
+  }
 
   UiEnv u;
   NPointers ptr{u.ui};
@@ -72,23 +89,14 @@ class DrawPreviewTest : public ::testing::TestWithParam<PreviewCase> {
 
 TEST_P(DrawPreviewTest, ErasedPreviewRestoresThePicture) {
   const PreviewCase& c = GetParam();
-  cad->SelectTool(c.tool);
-  for (const Point& p : c.clicks) {
-    moveTo(p);
-    cad->leftDown();
-    cad->leftUp();
-  }
+  takePoints(c);
   // The picture with the points taken, without previews and snap marker.
   eraseAll();
   const std::vector<NColor> before = pixels();
   moveTo(c.mouse);
   ASSERT_NE(pixels(), before) << "no preview drawn";
   eraseAll();
-  const std::vector<NColor> after = pixels();
-  ASSERT_EQ(after.size(), before.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(changedSince(before), 0);
   // The tool takes its preview back up where it was.
   moveTo(c.mouse);
   EXPECT_NE(pixels(), before);
@@ -99,21 +107,12 @@ TEST_P(DrawPreviewTest, ErasedPreviewRestoresThePicture) {
 // gone, so that taking them off draws nothing, and the next mouse move brings them back.
 TEST_P(DrawPreviewTest, ARepaintTakesThePreviewAlong) {
   const PreviewCase& c = GetParam();
-  cad->SelectTool(c.tool);
-  for (const Point& p : c.clicks) {
-    moveTo(p);
-    cad->leftDown();
-    cad->leftUp();
-  }
+  takePoints(c);
   moveTo(c.mouse);
   cad->Repaint();
   const std::vector<NColor> repainted = pixels();
   eraseAll();
-  const std::vector<NColor> after = pixels();
-  ASSERT_EQ(after.size(), repainted.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < after.size(); ++i) differing += after[i] != repainted[i];
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(changedSince(repainted), 0);
   moveTo(c.mouse);
   EXPECT_NE(pixels(), repainted);
 }
