@@ -141,9 +141,10 @@ void NFileOps::openFile(const char* name, bool toCad) {
     info->update();
   }
   // What the reader passed over is told on the status line: "3 kinds of entity skipped".
-  if (report.skippedKinds() > 0 && ptr_.status)
-    ptr_.status->SetMainText(QString::number(report.skippedKinds()) + QLatin1Char(' ') +
-                             QString::fromStdString(env.msg.str(MsgSkippedKinds)));
+  const int skipped = report.skippedKinds();
+  if (skipped > 0 && ptr_.status)
+    ptr_.status->SetMainText(QString::number(skipped) + QLatin1Char(' ') +
+                             QString::fromStdString(env.msg.str(skipped == 1 ? MsgSkippedKind : MsgSkippedKinds)));
   win->Repaint();
 }
 

@@ -15,8 +15,10 @@ class QWidget;
 
 class NFileOps {
  public:
-  // Catalog message: "kinds of entity skipped", after the number of kinds.
+  // Catalog messages: "kinds of entity skipped", after the number of kinds; "kind of entity
+  // skipped" after a 1.
   static constexpr int MsgSkippedKinds = 380;
+  static constexpr int MsgSkippedKind = 272;
 
   NFileOps(NPointers& pointers, NRecentFiles& recent);
 

@@ -135,6 +135,12 @@ TEST_F(FileOpsTest, OpeningShowsTheImportReport) {
   const QString report = win.pointers().infoCad->reportText();
   EXPECT_TRUE(report.contains(QStringLiteral("LINE on 0: 1"))) << report.toStdString();
   EXPECT_TRUE(report.contains(QStringLiteral("entity HATCH: 2"))) << report.toStdString();
+  // One kind is told in the singular.
+  u.env.msg.set(272, "kind of entity skipped");
+  u.home.write("skip1.dxf", "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n"
+                            "0\nENDSEC\n0\nEOF\n");
+  win.files().openFile(u.home.file("skip1.dxf"), true);
+  EXPECT_EQ(win.pointers().status->mainLine().text(), QStringLiteral("1 kind of entity skipped"));
   // A file read without skipping anything leaves the status line alone.
   win.pointers().status->ClearTexts();
   u.home.write("plain.dxf", "0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n0\nEOF\n");
