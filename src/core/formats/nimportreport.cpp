@@ -106,7 +106,7 @@ std::vector<std::string> NImportReport::lines() const {
   if (skips.empty()) {
     out.push_back("skipped: nothing");
   } else {
-    out.push_back("skipped: " + std::to_string(skips.size()) + " kinds, " +
+    out.push_back("skipped: " + std::to_string(skips.size()) + (skips.size() == 1 ? " kind, " : " kinds, ") +
                   std::to_string(skippedTotal()) + " in all");
     for (const Skip& s : skips) {
       std::string l = "  " + s.what + ": " + std::to_string(s.count);
