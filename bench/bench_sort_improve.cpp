@@ -113,7 +113,8 @@ const bool registered = [] {
     char sorting;
   };
   const Case cases[] = {{SheetKind::Grid, 'n'},  {SheetKind::Parts, 'n'}, {SheetKind::Engraving, 'n'},
-                        {SheetKind::Marks, 'n'}, {SheetKind::Job, 'l'},   {SheetKind::Parts, 'c'}};
+                        {SheetKind::Marks, 'n'}, {SheetKind::Job, 'l'},   {SheetKind::Parts, 'c'},
+                        {SheetKind::Holes, 'n'}};
   auto nameOf = [](const char* what, const Case& c) {
     std::string name = std::string(what) + "/" + sheetKindName(c.kind);
     if (c.sorting != 'n') name += std::string("/") + c.sorting;

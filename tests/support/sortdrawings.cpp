@@ -567,6 +567,13 @@ void jobDrawing(Builder& b, NGraphic& g, std::size_t elements) {
   }
 }
 
+void holesDrawing(Builder& b, NGraphic& g, std::size_t elements) {
+  setLayers(g, {"holes"});
+  // About one hole per square centimetre.
+  const float side = 10.0f * std::sqrt(static_cast<float>(elements));
+  while (b.els.size() < elements) b.circle(b.uni(3, side - 3), b.uni(3, side - 3), b.uni(0.5f, 2.0f), 0);
+}
+
 }  // namespace
 
 void makeSheetKind(NGraphic& g, SheetKind kind, std::uint32_t seed, int elements) {
@@ -580,6 +587,7 @@ void makeSheetKind(NGraphic& g, SheetKind kind, std::uint32_t seed, int elements
     case SheetKind::Parts: partsDrawing(b, g, n); break;
     case SheetKind::Engraving: engravingDrawing(b, g, n); break;
     case SheetKind::Marks: marksDrawing(b, g, n); break;
+    case SheetKind::Holes: holesDrawing(b, g, n); break;
     default: jobDrawing(b, g, n); break;
   }
   b.els.resize(n);
@@ -592,6 +600,7 @@ const char* sheetKindName(SheetKind kind) {
     case SheetKind::Parts: return "parts";
     case SheetKind::Engraving: return "engraving";
     case SheetKind::Marks: return "marks";
+    case SheetKind::Holes: return "holes";
     default: return "job";
   }
 }

@@ -26,9 +26,12 @@ void makeSheetDrawing(NGraphic& g, std::uint32_t seed, int elements);
 //   Marks      drill and punch patterns: hole grids, staggered perforations, bolt circles,
 //              scattered points, crosses and tick scales;
 //   Job        parts with their holes, lettering and marks on four layers (marks, engrave,
-//              holes, cut), as a job sorted by layers cuts them.
+//              holes, cut), as a job sorted by layers cuts them;
+//   Holes      drill holes scattered uniformly at random over a square sheet: a reference, as
+//              the shortest path through random points lies within about one percent of the
+//              lower bound of the benchmark.
 // About `elements` elements, shuffled, a third reversed.
-enum class SheetKind { Grid, Parts, Engraving, Marks, Job };
+enum class SheetKind { Grid, Parts, Engraving, Marks, Job, Holes };
 void makeSheetKind(NGraphic& g, SheetKind kind, std::uint32_t seed, int elements);
 const char* sheetKindName(SheetKind kind);
 
