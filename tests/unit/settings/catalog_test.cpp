@@ -45,8 +45,8 @@ const std::set<int> kUsed = {
     // display bar, coordinate input, info window
     25, 239, 240, 241, 244, 273, 274, 326, 327, 328, 329, 56, 57,
     279, 280, 281, 282, 283, 284,
-    // import report: status line after opening, label in the info window
-    380, 381,
+    // import report: status line after opening (one kind, more), label in the info window
+    272, 380, 381,
     // dialog buttons
     126, 127, 334,
     // drawing tools
