@@ -1,4 +1,5 @@
-// The search behind the improved tool path on travel problems made up here: whatever moves it
+// The search behind the improved tool path on travel problems made up here. Its neighbour lists
+// hold the nearest units, as a search of all pairs finds them. Whatever moves it
 // makes, its own running count of the travel agrees with the travel measured afresh (a move
 // whose gain is reckoned wrongly shows here even when the result stays valid), the answer is an
 // order of all units with a state each unit has, never longer than where it started, and with
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "nc/ncsort_improve.h"
+#include "nc/ncsort_improve_near.h"
 #include "nc/ncsort_util.h"
 #include "testhome.h"
 
@@ -70,6 +72,93 @@ ncimprove::Problem makeProblem(std::mt19937& r, int n, bool nested) {
   p.ofirst.push_back(static_cast<std::uint32_t>(p.outer.size()));
   p.ifirst.push_back(static_cast<std::uint32_t>(p.inner.size()));
   return p;
+}
+
+// The points where unit u may be entered or left.
+std::vector<Pt> pointsOf(const ncimprove::Problem& p, std::int32_t u) {
+  if (p.kind[static_cast<std::size_t>(u)] != Kind::Closed) return {p.in[static_cast<std::size_t>(u)], p.out[static_cast<std::size_t>(u)]};
+  std::vector<Pt> v;
+  for (std::int32_t s = 0; s < p.vertices(u); ++s) v.push_back(p.entry(u, s));
+  return v;
+}
+
+double squared(Pt a, Pt b) {
+  const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Points on a lattice, where many units lie equally far from a unit: single points, or short
+// open chains across the lattice.
+ncimprove::Problem latticeProblem(int n, bool chains) {
+  ncimprove::Problem p;
+  for (int u = 0; u < n; ++u) {
+    const Pt at{static_cast<float>(u % 23), static_cast<float>(u / 23)};
+    const bool chain = chains && u % 3 == 0;
+    p.kind.push_back(chain ? Kind::Open : Kind::Fixed);
+    p.in.push_back(at), p.out.push_back(chain ? Pt{at.x + 0.5f, at.y + 0.5f} : at);
+    p.vfirst.push_back(0);
+  }
+  p.vfirst.push_back(0);
+  return p;
+}
+
+// A unit's list holds first the k units nearest to it by the least distance between their
+// points, nearest first and of equally far ones the lower number first, then the nearest units
+// of each quadrant about its first point that too few of those lie in (checked where each unit
+// is one point).
+TEST(ImproveSearch, NeighbourListsHoldTheNearestUnits) {
+  constexpr int K = 8, PerQuadrant = 2;
+  std::mt19937 r(5);
+  const struct {
+    const char* name;
+    ncimprove::Problem p;
+    bool points;
+  } cases[] = {{"clusters", makeProblem(r, 300, false), false},
+               {"lattice of points", latticeProblem(400, false), true},
+               {"lattice with chains", latticeProblem(400, true), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ncimprove::Problem& p = c.p;
+    const std::int32_t n = p.size();
+    const ncimprove::Neighbours near(p, K, PerQuadrant);
+    for (std::int32_t u = 0; u < n; ++u) {
+      SCOPED_TRACE("unit " + std::to_string(u));
+      const std::vector<Pt> mine = pointsOf(p, u);
+      std::vector<std::pair<double, std::int32_t>> all;
+      for (std::int32_t v = 0; v < n; ++v) {
+        if (v == u) continue;
+        double least = INFINITY;
+        for (Pt a : mine)
+          for (Pt b : pointsOf(p, v)) least = std::min(least, squared(a, b));
+        all.emplace_back(least, v);
+      }
+      std::sort(all.begin(), all.end());
+      for (int i = 0; i < K; ++i) ASSERT_EQ(near.at(u, i), all[static_cast<std::size_t>(i)].second) << "place " << i;
+      std::vector<std::int32_t> listed;
+      for (int i = 0; i < near.k() && near.at(u, i) >= 0; ++i) listed.push_back(near.at(u, i));
+      std::vector<std::int32_t> once = listed;
+      std::sort(once.begin(), once.end());
+      EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end()) << "a unit listed twice";
+      if (!c.points) continue;
+      const Pt at = p.in[static_cast<std::size_t>(u)];
+      for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        auto inside = [&](std::int32_t v) {
+          const Pt b = p.in[static_cast<std::size_t>(v)];
+          const bool right = b.x >= at.x, up = b.y >= at.y;
+          return quadrant == 0 ? right && up : quadrant == 1 ? !right && up : quadrant == 2 ? !right && !up : right && !up;
+        };
+        int held = 0;
+        for (int i = 0; i < K; ++i) held += inside(near.at(u, i));
+        if (held >= PerQuadrant) continue;
+        int found = 0;
+        for (const auto& [d, v] : all) {
+          if (!inside(v) || found == PerQuadrant) continue;
+          ++found;
+          EXPECT_NE(std::find(listed.begin(), listed.end(), v), listed.end()) << "quadrant " << quadrant << " lacks unit " << v;
+        }
+      }
+    }
+  }
 }
 
 TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
