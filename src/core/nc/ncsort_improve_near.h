@@ -157,11 +157,15 @@ class Neighbours {
       if (!mayHold(q, axis, v, !nearBelow, quadrant)) return;
       lo = farLo, hi = farHi;
     }
+    const bool full = best.size() >= static_cast<std::size_t>(k);
+    const double worst = full ? best.back().d : INFINITY;
     for (std::uint32_t i = lo; i < hi; ++i) {
       const Pt at = tree_[i];
-      if (!inQuadrant(q, at, quadrant)) continue;
       const double dx = static_cast<double>(q.x) - at.x, dy = static_cast<double>(q.y) - at.y;
-      offer(Best{dx * dx + dy * dy, treeOwner_[i], i}, self, k, best);
+      const double d = dx * dx + dy * dy;
+      // Farther than the last of a full list: no use (equally far ones may still count).
+      if (d > worst || !inQuadrant(q, at, quadrant)) continue;
+      offer(Best{d, treeOwner_[i], i}, self, k, best);
     }
   }
 

@@ -1,6 +1,8 @@
 // Local search and perturbation over the sequence of units of one group.
 //
-// The sequence is an array of units with the position of each unit. The moves:
+// The sequence is an array of units with the position of each unit (and a bit for each position
+// whose unit keeps its sense in a reversed run, so that the links a reversal changes inside the
+// run are found without a walk over it). The moves:
 //   - 2-opt: a run of the sequence is reversed (each open unit in it runs the other way, a unit
 //     that may not run backwards keeps its sense; a closed unit at either end of the run may be
 //     entered at the vertex that suits its new neighbour);
@@ -21,6 +23,7 @@
 // from a generator with a fixed seed, and the effort is counted in steps, not measured in time,
 // so that the same input gives the same result.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -69,6 +72,14 @@ class Tour {
     for (std::int32_t q = 0; q < n_; ++q) pos_[order_[q]] = q;
     for (std::int32_t u = 0; u < n_; ++u) in_[u] = p_.entry(u, state_[u]), out_[u] = p_.exit(u, state_[u]);
     queued_.assign(static_cast<std::size_t>(n_), 0);
+    for (std::int32_t u = 0; u < n_; ++u)
+      if (!p_.symmetric(u)) {
+        fixedSense_.resize(static_cast<std::size_t>(n_));
+        for (std::int32_t v = 0; v < n_; ++v) fixedSense_[static_cast<std::size_t>(v)] = !p_.symmetric(v);
+        kept_.assign((static_cast<std::size_t>(n_) + 63) / 64, 0);
+        markKept(0, n_);
+        break;
+      }
     balls_.resize(static_cast<std::size_t>(n_));
     for (std::int32_t u = 0; u < n_; ++u) {
       if (p_.kind[u] != Kind::Closed) continue;
@@ -111,8 +122,11 @@ class Tour {
  private:
   // A move that shortens the travel by less than this (mm) is no gain: rounding cannot cycle.
   static constexpr double Gain = 1e-4;
-  // Moves shift at most this many units of the sequence.
-  static constexpr std::int32_t MaxSpan = 200000;
+  // Moves shift at most this many units of the sequence. The descent from the nearest-first
+  // order needs long reversals: a large drawing's order leaves long defects that only they mend.
+  static constexpr std::int32_t MaxSpan = 500000;
+  // Moving a unit in the sequence costs a step, beyond this many in one move a quarter of one.
+  static constexpr std::int32_t ShortShift = 1024;
   // With nesting, a move reverses at most this many units and passes at most MaxNestedSpan:
   // the rules are checked for the units of the run (a long reversed run seldom keeps them).
   static constexpr std::int32_t MaxNestedRun = 1000;
@@ -188,7 +202,8 @@ class Tour {
         std::swap(in_[u], out_[u]);
       }
     }
-    budget_.spend(j - i + 1);
+    markKept(i, j + 1);
+    shift(j - i + 1);
   }
 
   // The units first .. last-1 rotated so that the one at middle comes first.
@@ -196,7 +211,21 @@ class Tour {
     if (logging_) log_.push_back(Change{Rotate, first, middle, last});
     std::rotate(order_.begin() + first, order_.begin() + middle, order_.begin() + last);
     for (std::int32_t q = first; q < last; ++q) pos_[order_[q]] = q;
-    budget_.spend(last - first);
+    markKept(first, last);
+    shift(last - first);
+  }
+
+  // Counts the work of moving m units in the sequence: a step a unit, but beyond the first
+  // ShortShift units a quarter of one (a long run is reversed or rotated in one sweep through
+  // memory, far cheaper per unit than the looks at candidate moves a step stands for).
+  void shift(std::int32_t m) {
+    if (m <= ShortShift) {
+      budget_.spend(m);
+      return;
+    }
+    shifted_ += m - ShortShift;
+    budget_.spend(ShortShift + (shifted_ >> 2));
+    shifted_ &= 3;
   }
 
   void undo(std::size_t mark) {
@@ -236,14 +265,41 @@ class Tour {
   bool reversible(std::int32_t i, std::int32_t j, double& inside) const {
     inside = 0.0;
     if (j - i > (nested_ ? MaxNestedRun : MaxSpan)) return false;
-    checked_ += j - i + 1;
-    for (std::int32_t q = i; q < j; ++q)
-      if (!p_.symmetric(order_[q]) || !p_.symmetric(order_[q + 1]))
-        inside += dist(revOut(q + 1), revIn(q)) - dist(outAt(q), inAt(q + 1));
+    if (!kept_.empty()) {
+      // Only the links at such units change: they are found in the bits of their positions.
+      checked_ += (j - i) / 64 + 1;
+      for (std::int32_t w = i >> 6; w <= j >> 6; ++w) {
+        std::uint64_t bits = kept_[static_cast<std::size_t>(w)];
+        if (w == i >> 6) bits &= ~0ULL << (i & 63);
+        if (w == j >> 6 && (j & 63) != 63) bits &= (1ULL << ((j & 63) + 1)) - 1;
+        while (bits) {
+          const std::int32_t q = (w << 6) + std::countr_zero(bits);
+          bits &= bits - 1;
+          ++checked_;
+          // The link before q unless the unit before keeps its sense too (then it was counted
+          // with that one), and the link after q.
+          if (q > i && !keeps(q - 1)) inside += dist(revOut(q), revIn(q - 1)) - dist(outAt(q - 1), inAt(q));
+          if (q < j) inside += dist(revOut(q + 1), revIn(q)) - dist(outAt(q), inAt(q + 1));
+        }
+      }
+    }
     if (!nested_) return true;
+    checked_ += j - i + 1;
     for (std::int32_t q = i; q <= j; ++q)
       if (outerWithin(order_[q], i, j)) return false;
     return true;
+  }
+
+  // The unit at q keeps its sense in a reversed run.
+  bool keeps(std::int32_t q) const { return (kept_[static_cast<std::size_t>(q) >> 6] >> (q & 63)) & 1; }
+  // The bits of positions first .. last-1 after a change there.
+  void markKept(std::int32_t first, std::int32_t last) {
+    if (kept_.empty()) return;
+    for (std::int32_t q = first; q < last; ++q) {
+      std::uint64_t& word = kept_[static_cast<std::size_t>(q) >> 6];
+      const std::uint64_t bit = 1ULL << (q & 63);
+      word = fixedSense_[static_cast<std::size_t>(order_[q])] ? word | bit : word & ~bit;
+    }
   }
 
   // The units i..j may move past the units a..b (a run after them, or before).
@@ -719,6 +775,10 @@ class Tour {
   std::vector<Change> log_;
   mutable long long checked_ = 0;  // units looked at by the rules since the last count
   bool logging_ = false;
+  std::int64_t shifted_ = 0;  // units moved and not counted yet
+  std::vector<std::uint64_t> kept_;  // a bit per position: its unit keeps its sense in a reversed
+                                     // run (empty when no unit does)
+  std::vector<std::uint8_t> fixedSense_;  // the same per unit
   bool local_ = false;  // the next double bridge is one at random
   bool swaps_ = true;  // segment insertion is tried (not after a perturbation: it would undo it)
   Random random_;
