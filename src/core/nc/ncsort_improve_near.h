@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "nc/ncsort_improve.h"
@@ -17,8 +19,9 @@ namespace ncimprove {
 class Neighbours {
  public:
   // The k nearest units, and the `perQuadrant` nearest in each quadrant about the unit's entry
-  // (so that a unit in a crowd still sees the units beyond it).
-  Neighbours(const Problem& p, int k, int perQuadrant) : k_(k + 4 * perQuadrant) {
+  // (so that a unit in a crowd still sees the units beyond it). The searches run on `threads`
+  // threads (0: as many as the machine has for a large group, else one).
+  Neighbours(const Problem& p, int k, int perQuadrant, std::size_t threads = 0) : k_(k + 4 * perQuadrant) {
     const std::size_t n = static_cast<std::size_t>(p.size());
     const std::size_t stride = static_cast<std::size_t>(k_);
     list_.assign(n * stride, -1);
@@ -52,36 +55,32 @@ class Neighbours {
     tree_.resize(pts_.size()), treeOwner_.resize(pts_.size());
     for (std::size_t i = 0; i < pts_.size(); ++i) tree_[i] = pts_[order_[i]], treeOwner_[i] = owner_[order_[i]];
     order_ = {};
-    listed_.assign(n, 0);
-    std::vector<Best> best, all;
-    const std::uint32_t size = static_cast<std::uint32_t>(pts_.size());
-    for (std::size_t u = 0; u < n; ++u) {
-      const std::int32_t self = static_cast<std::int32_t>(u);
-      fresh(best);
-      for (std::uint32_t qi = firstPt[u]; qi < firstPt[u + 1]; ++qi) search(pts_[qi], self, -1, k, 0, size, best);
-      all = best;
-      if (firstPt[u] < firstPt[u + 1]) {
-        // A quadrant that holds enough of the nearest units already needs no search of its own.
-        const Pt q0 = pts_[firstPt[u]];
-        int held[4] = {0, 0, 0, 0};
-        for (const Best& b : all)
-          for (int quadrant = 0; quadrant < 4; ++quadrant)
-            if (inQuadrant(q0, tree_[b.pt], quadrant)) ++held[quadrant];
-        for (int quadrant = 0; quadrant < 4 && perQuadrant > 0; ++quadrant) {
-          if (held[quadrant] >= perQuadrant) continue;
-          fresh(best);
-          search(pts_[firstPt[u]], self, quadrant, perQuadrant, 0, size, best);
-          for (const Best& b : best)
-            if (std::none_of(all.begin(), all.end(), [&](const Best& a) { return a.unit == b.unit; })) all.push_back(b);
-        }
-      }
-      std::sort(all.begin(), all.end(), nearer);
-      for (std::size_t i = 0; i < all.size(); ++i) {
-        list_[u * stride + i] = all[i].unit;
-        dist_[u * stride + i] = static_cast<float>(std::sqrt(all[i].d));
+    // The units' searches only read the tree: large groups share them out among threads (the
+    // lists do not depend on who searched them).
+    if (threads == 0)
+      threads = n < ParallelUnits ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    std::vector<Searcher> searchers(threads);
+    for (Searcher& w : searchers) {
+      w.listed.assign(n, 0);
+      // Room enough that the threads allocate nothing.
+      w.best.reserve(static_cast<std::size_t>(std::max(k, perQuadrant)) + 1);
+      w.all.reserve(static_cast<std::size_t>(k + 4 * perQuadrant) + 1);
+    }
+    auto work = [&](std::size_t t) {
+      for (std::size_t u = n * t / threads; u < n * (t + 1) / threads; ++u) lists(searchers[t], u, firstPt, k, perQuadrant);
+    };
+    std::vector<std::thread> running;
+    running.reserve(threads);
+    for (std::size_t t = 1; t < threads; ++t) {
+      try {
+        running.emplace_back(work, t);
+      } catch (const std::system_error&) {
+        work(t);  // no thread to be had: this one does it
       }
     }
-    pts_ = {}, owner_ = {}, split_ = {}, value_ = {}, tree_ = {}, treeOwner_ = {}, listed_ = {};
+    work(0);
+    for (std::thread& r : running) r.join();
+    pts_ = {}, owner_ = {}, split_ = {}, value_ = {}, tree_ = {}, treeOwner_ = {};
   }
 
   int k() const { return k_; }
@@ -96,6 +95,50 @@ class Neighbours {
     std::uint32_t pt;  // the unit's point that is nearest (its place in the tree)
   };
   static bool nearer(const Best& a, const Best& b) { return a.d < b.d || (a.d == b.d && a.unit < b.unit); }
+
+  // What one thread's searches keep: the lists being made, and per unit the stamp of the search
+  // whose list holds it.
+  struct Searcher {
+    std::vector<Best> best, all;
+    std::vector<std::uint32_t> listed;
+    std::uint32_t stamp = 0;
+  };
+
+  // Groups of at least this many units are searched by several threads, at most MaxThreads.
+  static constexpr std::size_t ParallelUnits = 20000;
+  static constexpr std::size_t MaxThreads = 8;
+
+  // The list of unit u.
+  void lists(Searcher& w, std::size_t u, const std::vector<std::uint32_t>& firstPt, int k, int perQuadrant) {
+    const std::uint32_t size = static_cast<std::uint32_t>(pts_.size());
+    const std::size_t stride = static_cast<std::size_t>(k_);
+    const std::int32_t self = static_cast<std::int32_t>(u);
+    std::vector<Best>& best = w.best;
+    std::vector<Best>& all = w.all;
+    fresh(w);
+    for (std::uint32_t qi = firstPt[u]; qi < firstPt[u + 1]; ++qi) search(w, pts_[qi], self, -1, k, 0, size);
+    all = best;
+    if (firstPt[u] < firstPt[u + 1]) {
+      // A quadrant that holds enough of the nearest units already needs no search of its own.
+      const Pt q0 = pts_[firstPt[u]];
+      int held[4] = {0, 0, 0, 0};
+      for (const Best& b : all)
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+          if (inQuadrant(q0, tree_[b.pt], quadrant)) ++held[quadrant];
+      for (int quadrant = 0; quadrant < 4 && perQuadrant > 0; ++quadrant) {
+        if (held[quadrant] >= perQuadrant) continue;
+        fresh(w);
+        search(w, pts_[firstPt[u]], self, quadrant, perQuadrant, 0, size);
+        for (const Best& b : best)
+          if (std::none_of(all.begin(), all.end(), [&](const Best& a) { return a.unit == b.unit; })) all.push_back(b);
+      }
+    }
+    std::sort(all.begin(), all.end(), nearer);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      list_[u * stride + i] = all[i].unit;
+      dist_[u * stride + i] = static_cast<float>(std::sqrt(all[i].d));
+    }
+  }
 
   static float coord(Pt q, std::uint8_t axis) { return axis ? q.y : q.x; }
 
@@ -140,8 +183,8 @@ class Neighbours {
     return below ? !(wantHigh && v < c) : !(!wantHigh && v >= c);
   }
 
-  void search(Pt q, std::int32_t self, int quadrant, int k, std::uint32_t lo, std::uint32_t hi,
-              std::vector<Best>& best) {
+  void search(Searcher& w, Pt q, std::int32_t self, int quadrant, int k, std::uint32_t lo, std::uint32_t hi) {
+    std::vector<Best>& best = w.best;
     while (hi - lo > Leaf) {
       const std::uint32_t mid = lo + (hi - lo) / 2;
       const std::uint8_t axis = split_[mid];
@@ -151,7 +194,7 @@ class Neighbours {
       std::uint32_t nearLo = lo, nearHi = mid, farLo = mid, farHi = hi;
       bool nearBelow = true;
       if (d >= 0) std::swap(nearLo, farLo), std::swap(nearHi, farHi), nearBelow = false;
-      if (mayHold(q, axis, v, nearBelow, quadrant)) search(q, self, quadrant, k, nearLo, nearHi, best);
+      if (mayHold(q, axis, v, nearBelow, quadrant)) search(w, q, self, quadrant, k, nearLo, nearHi);
       // Equally far points beyond may still come first by their unit's number.
       if (best.size() >= static_cast<std::size_t>(k) && d * d > best.back().d) return;
       if (!mayHold(q, axis, v, !nearBelow, quadrant)) return;
@@ -165,31 +208,32 @@ class Neighbours {
       const double d = dx * dx + dy * dy;
       // Farther than the last of a full list: no use (equally far ones may still count).
       if (d > worst || !inQuadrant(q, at, quadrant)) continue;
-      offer(Best{d, treeOwner_[i], i}, self, k, best);
+      offer(w, Best{d, treeOwner_[i], i}, self, k);
     }
   }
 
   // An empty list for a new search.
-  void fresh(std::vector<Best>& best) {
-    best.clear();
-    if (++stamp_ == 0) std::fill(listed_.begin(), listed_.end(), 0), stamp_ = 1;
+  static void fresh(Searcher& w) {
+    w.best.clear();
+    if (++w.stamp == 0) std::fill(w.listed.begin(), w.listed.end(), 0), w.stamp = 1;
   }
 
   // A point of unit c.unit for the list of the k nearest units, nearest first; a unit is listed
-  // once, at its nearest point (listed_ tells whether it is in the list).
-  void offer(const Best& c, std::int32_t self, int k, std::vector<Best>& best) {
+  // once, at its nearest point (w.listed tells whether it is in the list).
+  static void offer(Searcher& w, const Best& c, std::int32_t self, int k) {
+    std::vector<Best>& best = w.best;
     if (c.unit == self || !(c.d == c.d)) return;
     if (best.size() >= static_cast<std::size_t>(k) && !nearer(c, best.back())) return;
-    std::uint32_t& listed = listed_[static_cast<std::size_t>(c.unit)];
-    if (listed == stamp_) {
+    std::uint32_t& listed = w.listed[static_cast<std::size_t>(c.unit)];
+    if (listed == w.stamp) {
       auto it = std::find_if(best.begin(), best.end(), [&c](const Best& b) { return b.unit == c.unit; });
       if (!(c.d < it->d)) return;
       best.erase(it);
     }
-    listed = stamp_;
+    listed = w.stamp;
     best.insert(std::upper_bound(best.begin(), best.end(), c, nearer), c);
     if (best.size() > static_cast<std::size_t>(k)) {
-      listed_[static_cast<std::size_t>(best.back().unit)] = 0;
+      w.listed[static_cast<std::size_t>(best.back().unit)] = 0;
       best.pop_back();
     }
   }
@@ -202,8 +246,6 @@ class Neighbours {
   std::vector<float> value_;
   std::vector<Pt> tree_;  // the points in the tree's order, and their units
   std::vector<std::int32_t> treeOwner_;
-  std::vector<std::uint32_t> listed_;  // per unit: the stamp of the search whose list holds it
-  std::uint32_t stamp_ = 0;
   std::vector<std::int32_t> list_;
   std::vector<float> dist_;
 };

@@ -105,7 +105,7 @@ ncimprove::Problem latticeProblem(int n, bool chains) {
 // A unit's list holds first the k units nearest to it by the least distance between their
 // points, nearest first and of equally far ones the lower number first, then the nearest units
 // of each quadrant about its first point that too few of those lie in (checked where each unit
-// is one point).
+// is one point); and the lists do not depend on how many threads made them.
 TEST(ImproveSearch, NeighbourListsHoldTheNearestUnits) {
   constexpr int K = 8, PerQuadrant = 2;
   std::mt19937 r(5);
@@ -120,9 +120,15 @@ TEST(ImproveSearch, NeighbourListsHoldTheNearestUnits) {
     SCOPED_TRACE(c.name);
     const ncimprove::Problem& p = c.p;
     const std::int32_t n = p.size();
-    const ncimprove::Neighbours near(p, K, PerQuadrant);
+    // Searched by three threads, each its share of the units; by one, the lists are the same.
+    const ncimprove::Neighbours near(p, K, PerQuadrant, 3);
+    const ncimprove::Neighbours alone(p, K, PerQuadrant, 1);
     for (std::int32_t u = 0; u < n; ++u) {
       SCOPED_TRACE("unit " + std::to_string(u));
+      for (int i = 0; i < near.k(); ++i) {
+        ASSERT_EQ(near.at(u, i), alone.at(u, i)) << "place " << i;
+        ASSERT_EQ(near.distance(u, i), alone.distance(u, i)) << "place " << i;
+      }
       const std::vector<Pt> mine = pointsOf(p, u);
       std::vector<std::pair<double, std::int32_t>> all;
       for (std::int32_t v = 0; v < n; ++v) {
