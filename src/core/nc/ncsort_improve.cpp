@@ -146,18 +146,18 @@ void buildProblem(const NGraphic& g, const std::vector<Unit>& units, std::size_t
       p.inner[fill[static_cast<std::size_t>(p.outer[k])]++] = static_cast<std::int32_t>(u);
 }
 
-// The work of an improvement of n units, in steps of the search (a step is about ten
-// nanoseconds on a desktop machine of 2020): 30 000 steps per unit up to 20 000 units, a second
-// or so for 4 000 units; beyond, the total grows more slowly (a billion steps at 50 000 units,
-// 1.6 billion at a million), since the descent from the greedy order takes a larger share of
-// the time.
+// The work of an improvement of n units, in steps of the search (a step is a few nanoseconds on
+// a desktop machine of 2020): 30 000 steps per unit up to 20 000 units, a second or so for 4 000
+// units; beyond, the total grows more slowly (a billion steps at 50 000 units, 2.4 billion at a
+// million, where the perturbation runs on several threads), since the descent from the greedy
+// order takes a larger share of the time.
 long long workFor(std::size_t n) {
   constexpr double PerUnit = 30000.0, Knee = 20000.0, Far = 50000.0, AtFar = 1.0e9;
   const double units = static_cast<double>(n);
   if (units <= Knee) return static_cast<long long>(PerUnit * units);
   if (units <= Far)
     return static_cast<long long>(PerUnit * Knee * std::pow(units / Knee, std::log(AtFar / (PerUnit * Knee)) / std::log(Far / Knee)));
-  return static_cast<long long>(AtFar * std::pow(units / Far, 0.15));
+  return static_cast<long long>(AtFar * std::pow(units / Far, 0.29));
 }
 
 // Moves the records so that slot s receives the record of slot from[s], reversed when flip[s];

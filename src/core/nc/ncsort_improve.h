@@ -30,6 +30,10 @@ enum class Kind : std::uint8_t { Fixed, Open, Closed };
 
 struct Problem {
   Pt from{0.0f, 0.0f};
+  // A piece of a longer path: it goes on to the point `to` (the travel counts the way there);
+  // else it ends where its last unit is left.
+  bool anchored = false;
+  Pt to{0.0f, 0.0f};
   std::vector<Kind> kind;
   std::vector<Pt> in, out;            // as the unit stands (a closed unit: its first vertex)
   std::vector<std::uint32_t> vfirst;  // n + 1 entries: vertices of a closed unit u are
@@ -82,14 +86,17 @@ double travel(const Problem& p, const Answer& a);
 // on the machine's speed; Escape is polled and the progress shown as the steps add up.
 class Budget {
  public:
-  Budget(NEnv& env, ncsort::PassScope& scope, long long limit) : env_(env), scope_(scope), limit_(limit) {}
+  Budget(NEnv& env, ncsort::PassScope& scope, long long limit) : env_(&env), scope_(&scope), limit_(limit) {}
+  // A budget of its own for a search on another thread: it neither shows progress nor polls
+  // Escape (the caller does both).
+  explicit Budget(long long limit) : limit_(limit) {}
   // Counts w steps; false once the user has cancelled.
   bool spend(long long w) {
     used_ += w;
     if (used_ < nextPoll_) return !cancelled_;
     nextPoll_ = used_ + PollEvery;
-    scope_.progressChanged(std::min(used_, limit_), limit_);
-    if (!cancelled_ && ncsort::cancelled(env_)) cancelled_ = true;
+    if (scope_) scope_->progressChanged(std::min(used_, limit_), limit_);
+    if (!cancelled_ && env_ && ncsort::cancelled(*env_)) cancelled_ = true;
     return !cancelled_;
   }
   long long used() const { return used_; }
@@ -98,8 +105,8 @@ class Budget {
 
  private:
   static constexpr long long PollEvery = 1 << 16;
-  NEnv& env_;
-  ncsort::PassScope& scope_;
+  NEnv* env_ = nullptr;
+  ncsort::PassScope* scope_ = nullptr;
   long long limit_, used_ = 0, nextPoll_ = 0;
   bool cancelled_ = false;
 };
@@ -113,8 +120,16 @@ double chooseStates(const Problem& p, Answer& a);
 // visited; false when the problem is too large for it (then a is unchanged).
 bool solveExactly(const Problem& p, Answer& a, Budget& budget);
 
+// How a large group without nesting is perturbed: in pieces of about `units` units (when it has
+// at least twice as many), side by side on `threads` threads (0: as many as the machine has).
+// The result does not depend on the threads.
+struct Pieces {
+  std::int32_t units = 125000;
+  std::size_t threads = 0;
+};
+
 // Improves a, a valid answer, with local search and perturbation until `work` steps are spent;
 // false when cancelled.
-bool improve(const Problem& p, Answer& a, Budget& budget, long long work);
+bool improve(const Problem& p, Answer& a, Budget& budget, long long work, const Pieces& pieces = {});
 
 }  // namespace ncimprove

@@ -40,6 +40,7 @@ double travel(const Problem& p, const Answer& a) {
     sum += dist(at, p.entry(u, a.state[static_cast<std::size_t>(u)]));
     at = p.exit(u, a.state[static_cast<std::size_t>(u)]);
   }
+  if (p.anchored && !a.order.empty()) sum += dist(at, p.to);
   return sum;
 }
 
@@ -93,6 +94,9 @@ double chooseStates(const Problem& p, Answer& a) {
     }
     cost.swap(next);
   }
+  // A piece goes on to its anchor from the last unit's exit.
+  if (p.anchored)
+    for (std::uint32_t t = first[n - 1]; t < first[n]; ++t) cost[t - first[n - 1]] += dist(p.exit(a.order[n - 1], states[t]), p.to);
   std::uint32_t k = first[n - 1] + static_cast<std::uint32_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
   const double best = cost[k - first[n - 1]];
   for (std::size_t q = n; q-- > 0;) {
@@ -104,7 +108,7 @@ double chooseStates(const Problem& p, Answer& a) {
 
 bool solveExactly(const Problem& p, Answer& a, Budget& budget) {
   const std::int32_t n = p.size();
-  if (n < 1 || n > 20) return false;
+  if (n < 1 || n > 20 || p.anchored) return false;
   // Every (unit, state) pair is a place where a partial path may end.
   std::vector<std::int32_t> firstState(static_cast<std::size_t>(n) + 1, 0);
   for (std::int32_t u = 0; u < n; ++u) firstState[u + 1] = firstState[u] + p.states(u);

@@ -83,6 +83,27 @@ class Neighbours {
     pts_ = {}, owner_ = {}, split_ = {}, value_ = {}, tree_ = {}, treeOwner_ = {};
   }
 
+  // The lists of `all` cut down to the units of one piece of a group: unit v of the piece is unit
+  // units[v] of the group, and a unit u of the group belongs to the piece when pieceOf[u] is
+  // `piece`, as its unit localOf[u].
+  Neighbours(const Neighbours& all, const std::vector<std::int32_t>& units, const std::vector<std::int32_t>& pieceOf,
+             std::int32_t piece, const std::vector<std::int32_t>& localOf)
+      : k_(all.k_) {
+    const std::size_t n = units.size(), stride = static_cast<std::size_t>(k_);
+    list_.assign(n * stride, -1);
+    dist_.assign(n * stride, 0.0f);
+    for (std::size_t v = 0; v < n; ++v) {
+      std::size_t put = v * stride;
+      for (int i = 0; i < k_; ++i) {
+        const std::int32_t c = all.at(units[v], i);
+        if (c < 0) break;
+        if (pieceOf[static_cast<std::size_t>(c)] != piece) continue;
+        list_[put] = localOf[static_cast<std::size_t>(c)];
+        dist_[put++] = all.distance(units[v], i);
+      }
+    }
+  }
+
   int k() const { return k_; }
   // Neighbour i of unit u, nearest first, or -1.
   std::int32_t at(std::int32_t u, int i) const { return list_[static_cast<std::size_t>(u) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(i)]; }

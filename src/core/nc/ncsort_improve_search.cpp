@@ -19,13 +19,17 @@
 // search repairs the links around, and the change is kept only when the travel got shorter (else
 // it is undone from a log of the changes). From time to time the states of all units are chosen
 // anew along the whole sequence (chooseStates). With nesting, the search first runs without the
-// rules, which are then restored by moving units, and goes on under them. Random choices come
-// from a generator with a fixed seed, and the effort is counted in steps, not measured in time,
-// so that the same input gives the same result.
+// rules, which are then restored by moving units, and goes on under them. A large group without
+// nesting is perturbed in pieces of its sequence side by side, on several threads
+// (perturbInPieces). Random choices come from generators with fixed seeds, and the effort is
+// counted in steps, not measured in time, so that the same input gives the same result.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "nc/ncsort_improve.h"
@@ -39,6 +43,10 @@ constexpr int Nearest = 24;
 constexpr int PerQuadrant = 2;
 // With nesting, the share of the work that goes to the search without the rules.
 constexpr double LooseShare = 0.4;
+// A large group without nesting is perturbed in pieces (Pieces; at most MaxPieces) side by side,
+// in Rounds rounds whose pieces begin at other places.
+constexpr std::int32_t MaxPieces = 8;
+constexpr int Rounds = 4;
 
 // splitmix64: small, fast and the same everywhere.
 class Random {
@@ -60,11 +68,12 @@ class Random {
 class Tour {
  public:
   // nested: the rules of nesting are kept (when the problem has them).
-  Tour(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work, bool nested)
+  Tour(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work, bool nested,
+       std::uint64_t seed = 0)
       : p_(p), near_(near), a_(a), budget_(budget), nested_(nested && p.nested), n_(p.size()), order_(a.order),
         state_(a.state), kickRun_(p.size() <= KickUnits ? KickRunLong : KickRunShort),
         kickLocal_(p.size() <= KickUnits ? KickLocalLong : KickLocalShort),
-        random_(0x4d696c6c76616e65ULL ^ static_cast<std::uint64_t>(p.size())) {
+        random_(0x4d696c6c76616e65ULL ^ static_cast<std::uint64_t>(p.size()) ^ (seed << 32)) {
     stop_ = budget_.used() + work;
     pos_.resize(static_cast<std::size_t>(n_));
     in_.resize(static_cast<std::size_t>(n_));
@@ -94,11 +103,35 @@ class Tour {
 
   // Local search to a local optimum, then perturbation until the work is spent; false when
   // cancelled (a is then unchanged).
-  bool run() {
+  bool run() { return descend() && perturb(); }
+
+  // Local search to a local optimum (or until the work is spent); false when cancelled.
+  bool descend() {
     total_ = measure();
     for (std::int32_t q = 0; q < n_; ++q) push(order_[q]);
     if (!search()) return false;
-    if (!restate()) return false;
+    return restate();
+  }
+
+  // Perturbation of a sequence that is at a local optimum but for the units at its ends, until
+  // the work is spent; false when cancelled (a is then unchanged).
+  bool perturbPiece() {
+    total_ = measure();
+    for (std::int32_t q : {0, 1, 2, n_ - 3, n_ - 2, n_ - 1})
+      if (q >= 0 && q < n_) push(order_[q]);
+    if (!search()) return false;
+    return perturb();
+  }
+
+  // The sequence as it stands into a.
+  void save() {
+    a_.order = order_;
+    a_.state = state_;
+    a_.drift = std::max(a_.drift, std::fabs(total_ - measure()));
+  }
+
+  // Perturbation until the work is spent, then the answer into a; false when cancelled.
+  bool perturb() {
     const long long every = std::max<long long>(20000, 400LL * n_);  // steps between restates
     long long nextRestate = budget_.used() + every;
     while (budget_.used() < stop_) {
@@ -113,9 +146,7 @@ class Tour {
       }
     }
     if (!restate()) return false;
-    a_.order = order_;
-    a_.state = state_;
-    a_.drift = std::max(a_.drift, std::fabs(total_ - measure()));
+    save();
     return true;
   }
 
@@ -175,13 +206,15 @@ class Tour {
   // Entry and exit of the unit at q when its run is reversed.
   Pt revIn(std::int32_t q) const { return open(q) ? out_[order_[q]] : in_[order_[q]]; }
   Pt revOut(std::int32_t q) const { return open(q) ? in_[order_[q]] : out_[order_[q]]; }
-  // The travel into position q (nothing after the last unit).
-  double link(std::int32_t q) const { return q >= n_ ? 0.0 : dist(outAt(q - 1), inAt(q)); }
-  double to(Pt from, std::int32_t q) const { return q >= n_ ? 0.0 : dist(from, inAt(q)); }
+  // The entry at position q; after the last unit, the anchor of a piece.
+  Pt nextIn(std::int32_t q) const { return q < n_ ? inAt(q) : p_.to; }
+  // The travel into position q (after the last unit: to the anchor of a piece, else nothing).
+  double link(std::int32_t q) const { return q >= n_ && !p_.anchored ? 0.0 : dist(outAt(q - 1), nextIn(q)); }
+  double to(Pt from, std::int32_t q) const { return q >= n_ && !p_.anchored ? 0.0 : dist(from, nextIn(q)); }
 
   double measure() const {
     double sum = 0.0;
-    for (std::int32_t q = 0; q < n_; ++q) sum += link(q);
+    for (std::int32_t q = 0; q <= n_; ++q) sum += link(q);
     return sum;
   }
 
@@ -339,8 +372,8 @@ class Tour {
     // neighbour: the unit at j comes first, between the exit before i and the unit at j - 1;
     // the unit at i comes last, between the unit at i + 1 and the entry after j.
     const Pt before = outAt(i - 1), firstNext = revIn(j - 1), lastPrev = revOut(i + 1);
-    const bool end = j + 1 >= n_;
-    const Pt after = end ? lastPrev : inAt(j + 1);
+    const bool end = j + 1 >= n_ && !p_.anchored;
+    const Pt after = end ? lastPrev : nextIn(j + 1);
     const double firstNow = dist(before, revIn(j)) + dist(revOut(j), firstNext);
     const double lastNow = dist(lastPrev, revIn(i)) + (end ? 0.0 : dist(revOut(i), after));
     const double firstLeast = reentry(j, before, firstNext, false, firstNow);
@@ -403,8 +436,8 @@ class Tour {
     if (r.cut < -best.delta) return;  // no place can make up for it
     if ((j >= r.i - 1 && j <= r.last) || j < -1 || j >= n_ || std::abs(j - r.i) > MaxSpan) return;
     const Pt a = outAt(j);
-    const bool end = j + 1 >= n_;
-    const Pt b = end ? a : inAt(j + 1);
+    const bool end = j + 1 >= n_ && !p_.anchored;
+    const Pt b = end ? a : nextIn(j + 1);
     const double gap = end ? 0.0 : dist(a, b);
     const double base = -gap - r.cut;
     double forward = dist(a, inAt(r.i)) + (end ? 0.0 : dist(outAt(r.last), b)) + base;
@@ -668,7 +701,7 @@ class Tour {
     cost.assign(1, 0.0);
     Pt prevOut[1] = {outAt(lo - 1)};
     double old = 0.0;
-    for (std::int32_t q = lo; q <= hi + 1 && q < n_; ++q) old += link(q);
+    for (std::int32_t q = lo; q <= hi + 1 && q <= n_; ++q) old += link(q);
     for (std::size_t q = 0; q < len; ++q) {
       const std::int32_t u = order_[lo + static_cast<std::int32_t>(q)];
       const std::int32_t was = q ? order_[lo + static_cast<std::int32_t>(q) - 1] : -1;
@@ -695,7 +728,7 @@ class Tour {
     std::uint32_t k = window_.first[len - 1];
     double best = INFINITY;
     for (std::uint32_t t = window_.first[len - 1]; t < window_.first[len]; ++t) {
-      const double c = cost[t - window_.first[len - 1]] + (hi + 1 < n_ ? dist(p_.exit(last, window_.states[t]), inAt(hi + 1)) : 0.0);
+      const double c = cost[t - window_.first[len - 1]] + (hi + 1 < n_ || p_.anchored ? dist(p_.exit(last, window_.states[t]), nextIn(hi + 1)) : 0.0);
       if (c < best) best = c, k = t;
     }
     budget_.spend(static_cast<long long>(window_.states.size()) * 4);
@@ -827,12 +860,133 @@ void keepNesting(const Problem& p, Answer& a, bool pull) {
   a.order.swap(order);
 }
 
+// The perturbation of a large group in pieces of its sequence, each on a thread of its own
+// (as many at once as the machine has). A piece lies between two units that stay as they are
+// during the round: it starts where the one before it is left and goes on to where the one
+// after it is entered, so that every piece made shorter makes the whole shorter. The pieces,
+// their work and their seeds depend only on the group, so the result does not depend on the
+// machine. The caller's budget counts each round's work and polls Escape between rounds.
+bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work,
+                     const Pieces& split) {
+  const std::int32_t n = p.size();
+  const std::int32_t pieces = std::clamp(n / split.units, 2, MaxPieces);
+  const std::size_t threads = std::clamp<std::size_t>(split.threads ? split.threads : std::thread::hardware_concurrency(), 1,
+                                                      static_cast<std::size_t>(pieces));
+  const long long start = budget.used();
+  std::vector<std::int32_t> pieceOf(static_cast<std::size_t>(n)), localOf(static_cast<std::size_t>(n));
+  std::vector<std::vector<std::int32_t>> units(static_cast<std::size_t>(pieces));
+  std::vector<Answer> results(static_cast<std::size_t>(pieces));
+  std::vector<long long> used(static_cast<std::size_t>(pieces));
+  std::vector<double> gain(static_cast<std::size_t>(pieces));
+  std::vector<std::uint8_t> failed(static_cast<std::size_t>(pieces));
+  for (int round = 0; round < Rounds; ++round) {
+    const long long left = work - (budget.used() - start);
+    if (left <= 0) break;
+    const long long roundWork = left / (Rounds - round);
+    // Piece k: positions first[k] .. first[k + 1] - 2, the unit at first[k + 1] - 1 staying
+    // (the last piece runs to the end).
+    const std::int32_t len = n / pieces;
+    std::vector<std::int32_t> first(static_cast<std::size_t>(pieces) + 1);
+    for (std::int32_t k = 0; k < pieces; ++k)
+      first[k] = k == 0 ? 0 : k * len + static_cast<std::int32_t>(static_cast<long long>(len) * round / Rounds);
+    first[pieces] = n + 1;
+    std::fill(pieceOf.begin(), pieceOf.end(), -1);
+    for (std::int32_t k = 0; k < pieces; ++k) {
+      std::vector<std::int32_t>& mine = units[k];
+      mine.clear();
+      for (std::int32_t q = first[k]; q < first[k + 1] - 1; ++q) {
+        const std::int32_t u = a.order[q];
+        pieceOf[u] = k, localOf[u] = static_cast<std::int32_t>(mine.size());
+        mine.push_back(u);
+      }
+    }
+    auto one = [&](std::int32_t k) {
+      try {
+        const std::vector<std::int32_t>& mine = units[k];
+        Problem sub;
+        const std::int32_t before = first[k] - 1, after = first[k + 1] - 1;
+        sub.from = before < 0 ? p.from : p.exit(a.order[before], a.state[a.order[before]]);
+        if (after < n) sub.anchored = true, sub.to = p.entry(a.order[after], a.state[a.order[after]]);
+        Answer part;
+        for (std::size_t v = 0; v < mine.size(); ++v) {
+          const std::int32_t u = mine[v];
+          sub.kind.push_back(p.kind[u]), sub.in.push_back(p.in[u]), sub.out.push_back(p.out[u]);
+          sub.vfirst.push_back(static_cast<std::uint32_t>(sub.vtx.size()));
+          sub.vtx.insert(sub.vtx.end(), p.vtx.begin() + p.vfirst[u], p.vtx.begin() + p.vfirst[u + 1]);
+          part.order.push_back(static_cast<std::int32_t>(v)), part.state.push_back(a.state[u]);
+        }
+        sub.vfirst.push_back(static_cast<std::uint32_t>(sub.vtx.size()));
+        gain[k] = 0.0;
+        if (mine.size() >= 8) {
+          const double was = travel(sub, part);
+          const Neighbours subNear(near, mine, pieceOf, k, localOf);
+          const long long share = roundWork * static_cast<long long>(mine.size()) / n;
+          Budget own(share);
+          Tour tour(sub, subNear, part, own, share, false, static_cast<std::uint64_t>(round * MaxPieces + k + 1));
+          tour.perturbPiece();
+          used[k] = own.used();
+          gain[k] = was - travel(sub, part);
+        }
+        results[k] = std::move(part);
+      } catch (const std::bad_alloc&) {
+        failed[k] = 1;
+      }
+    };
+    std::fill(failed.begin(), failed.end(), 0);
+    std::fill(used.begin(), used.end(), 0);
+    const double was = travel(p, a);
+    auto share = [&](std::size_t t) {
+      for (std::size_t k = t; k < static_cast<std::size_t>(pieces); k += threads) one(static_cast<std::int32_t>(k));
+    };
+    std::vector<std::thread> running;
+    running.reserve(threads);
+    for (std::size_t t = 1; t < threads; ++t) {
+      try {
+        running.emplace_back(share, t);
+      } catch (const std::system_error&) {
+        share(t);  // no thread to be had: this one does it
+      }
+    }
+    share(0);
+    for (std::thread& r : running) r.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
+    long long spent = 0;
+    double gained = 0.0;
+    for (std::int32_t k = 0; k < pieces; ++k) {
+      const std::vector<std::int32_t>& mine = units[k];
+      const Answer& part = results[k];
+      for (std::size_t v = 0; v < mine.size(); ++v) {
+        a.order[first[k] + static_cast<std::int32_t>(v)] = mine[part.order[v]];
+        a.state[mine[v]] = part.state[v];
+      }
+      a.drift = std::max(a.drift, part.drift);
+      spent += used[k];
+      gained += gain[k];
+    }
+    // What the pieces gained is what the whole gained: each piece counts the links at its ends.
+    a.drift = std::max(a.drift, std::fabs(was - travel(p, a) - gained));
+    if (!budget.spend(spent)) return false;
+  }
+  return !budget.cancelled();
+}
+
 }  // namespace
 
-bool improve(const Problem& p, Answer& a, Budget& budget, long long work) {
+bool improve(const Problem& p, Answer& a, Budget& budget, long long work, const Pieces& pieces) {
   if (p.size() < 2) return !budget.cancelled();
   const Neighbours near(p, Nearest, PerQuadrant);
   budget.spend(16LL * p.size());
+  if (!p.nested && pieces.units > 0 && p.size() / 2 >= pieces.units) {
+    const long long start = budget.used();
+    {
+      Tour tour(p, near, a, budget, work, false);
+      if (!tour.descend()) return false;
+      tour.save();
+    }
+    if (!perturbInPieces(p, near, a, budget, work - (budget.used() - start), pieces)) return false;
+    chooseStates(p, a);
+    return !budget.cancelled();
+  }
   if (!p.nested) {
     Tour tour(p, near, a, budget, work, false);
     return tour.run();

@@ -171,10 +171,13 @@ TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
   TestEnv t;
   for (std::uint32_t seed = 1; seed <= 16; ++seed) {
     std::mt19937 r(seed);
-    const bool nested = seed % 2 == 0;
+    const bool nested = seed % 2 == 0, anchored = seed % 4 == 1;
     const int n = 30 + static_cast<int>(r() % 400);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(n) + " units" + (nested ? ", nested" : ""));
-    const ncimprove::Problem p = makeProblem(r, n, nested);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(n) + " units" + (nested ? ", nested" : "") +
+                 (anchored ? ", anchored" : ""));
+    ncimprove::Problem p = makeProblem(r, n, nested);
+    // A piece of a longer path: it goes on to a point far off.
+    if (anchored) p.anchored = true, p.to = Pt{500.0f, 100.0f * static_cast<float>(seed % 3)};
     // A valid start: the units as made (inner ones come first), in random states.
     ncimprove::Answer a;
     for (std::int32_t u = 0; u < n; ++u) {
@@ -201,6 +204,33 @@ TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
         EXPECT_LT(at[static_cast<std::size_t>(u)], at[static_cast<std::size_t>(p.outer[k])]) << "unit " << u;
     }
   }
+}
+
+// A large group is perturbed in pieces side by side: the answer is a valid order, shorter, its
+// travel counted right, and the same on one thread as on three.
+TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
+  TestEnv t;
+  std::mt19937 r(11);
+  const ncimprove::Problem p = makeProblem(r, 2000, false);
+  ncimprove::Answer start;
+  for (std::int32_t u = 0; u < p.size(); ++u) start.order.push_back(u), start.state.push_back(0);
+  const double before = ncimprove::travel(p, start);
+  ncimprove::Answer answers[2];
+  const std::size_t threads[2] = {1, 3};
+  for (int i = 0; i < 2; ++i) {
+    answers[i] = start;
+    ncsort::PassScope scope(t.env, 246);
+    ncimprove::Budget budget(t.env, scope, 1LL << 40);
+    ASSERT_TRUE(ncimprove::improve(p, answers[i], budget, 10000LL * p.size(), ncimprove::Pieces{300, threads[i]}));
+    const double after = ncimprove::travel(p, answers[i]);
+    EXPECT_LT(after, 0.8 * before);
+    EXPECT_LT(answers[i].drift, 1e-6 * after);
+    std::vector<std::int32_t> sorted = answers[i].order;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::int32_t u = 0; u < p.size(); ++u) ASSERT_EQ(sorted[static_cast<std::size_t>(u)], u);
+  }
+  EXPECT_EQ(answers[0].order, answers[1].order);
+  EXPECT_EQ(answers[0].state, answers[1].state);
 }
 
 }  // namespace
