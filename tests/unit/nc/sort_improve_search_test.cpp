@@ -207,7 +207,8 @@ TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
 }
 
 // A large group is perturbed in pieces side by side: the answer is a valid order, shorter, its
-// travel counted right, and the same on one thread as on three.
+// travel counted right, and the same on one thread as on three; Escape between the rounds
+// cancels it.
 TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
   TestEnv t;
   std::mt19937 r(11);
@@ -231,6 +232,18 @@ TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
   }
   EXPECT_EQ(answers[0].order, answers[1].order);
   EXPECT_EQ(answers[0].state, answers[1].state);
+  // Escape is polled between the rounds of the pieces (the last polls of a run): confirmed
+  // there, the search says it was cancelled.
+  const int polls = t.port.escapePolls / 2;
+  t.port.escapePolls = 0;
+  t.port.escapeAfter = polls - 2;
+  t.port.boxAnswers = {NBox::AnsYes};
+  ncimprove::Answer cancelled = start;
+  ncsort::PassScope scope(t.env, 246);
+  ncimprove::Budget budget(t.env, scope, 1LL << 40);
+  EXPECT_FALSE(ncimprove::improve(p, cancelled, budget, 10000LL * p.size(), ncimprove::Pieces{300, 2}));
+  EXPECT_EQ(t.port.boxes.size(), 1u);
+  EXPECT_TRUE(budget.cancelled());
 }
 
 }  // namespace
