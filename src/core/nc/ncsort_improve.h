@@ -9,6 +9,7 @@
 // With nesting, a unit must come before every unit listed as its outer one.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -87,26 +88,40 @@ double travel(const Problem& p, const Answer& a);
 class Budget {
  public:
   Budget(NEnv& env, ncsort::PassScope& scope, long long limit) : env_(&env), scope_(&scope), limit_(limit) {}
-  // A budget of its own for a search on another thread: it neither shows progress nor polls
-  // Escape (the caller does both).
-  explicit Budget(long long limit) : limit_(limit) {}
+  // The budget of a search on a thread beside this one's: it shows no progress and stops once
+  // `stop` is set. On the caller's own thread (`caller`) it polls Escape as this one does, and
+  // a cancel there sets `stop` for all.
+  Budget piece(long long limit, std::atomic<bool>& stop, bool caller) const {
+    Budget b(limit);
+    b.env_ = caller ? env_ : nullptr;
+    b.stop_ = &stop;
+    return b;
+  }
   // Counts w steps; false once the user has cancelled.
   bool spend(long long w) {
     used_ += w;
     if (used_ < nextPoll_) return !cancelled_;
     nextPoll_ = used_ + PollEvery;
     if (scope_) scope_->progressChanged(std::min(used_, limit_), limit_);
-    if (!cancelled_ && env_ && ncsort::cancelled(*env_)) cancelled_ = true;
+    if (!cancelled_ && env_ && ncsort::cancelled(*env_)) {
+      cancelled_ = true;
+      if (stop_) stop_->store(true, std::memory_order_relaxed);
+    }
+    if (!cancelled_ && stop_ && stop_->load(std::memory_order_relaxed)) cancelled_ = true;
     return !cancelled_;
   }
+  // The user has cancelled (seen by another budget).
+  void cancel() { cancelled_ = true; }
   long long used() const { return used_; }
   long long limit() const { return limit_; }
   bool cancelled() const { return cancelled_; }
 
  private:
+  explicit Budget(long long limit) : limit_(limit) {}
   static constexpr long long PollEvery = 1 << 16;
   NEnv* env_ = nullptr;
   ncsort::PassScope* scope_ = nullptr;
+  std::atomic<bool>* stop_ = nullptr;
   long long limit_, used_ = 0, nextPoll_ = 0;
   bool cancelled_ = false;
 };

@@ -24,6 +24,7 @@
 // (perturbInPieces). Random choices come from generators with fixed seeds, and the effort is
 // counted in steps, not measured in time, so that the same input gives the same result.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -865,7 +866,8 @@ void keepNesting(const Problem& p, Answer& a, bool pull) {
 // during the round: it starts where the one before it is left and goes on to where the one
 // after it is entered, so that every piece made shorter makes the whole shorter. The pieces,
 // their work and their seeds depend only on the group, so the result does not depend on the
-// machine. The caller's budget counts each round's work and polls Escape between rounds.
+// machine. The caller's budget counts each round's work; the pieces on the caller's thread poll
+// Escape, and a cancel there stops the others.
 bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget& budget, long long work,
                      const Pieces& split) {
   const std::int32_t n = p.size();
@@ -900,7 +902,9 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
         mine.push_back(u);
       }
     }
-    auto one = [&](std::int32_t k) {
+    std::atomic<bool> stop{false};
+    // Piece k on the caller's thread (t == 0) or another.
+    auto one = [&](std::int32_t k, bool caller) {
       try {
         const std::vector<std::int32_t>& mine = units[k];
         Problem sub;
@@ -921,7 +925,7 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
           const double was = travel(sub, part);
           const Neighbours subNear(near, mine, pieceOf, k, localOf);
           const long long share = roundWork * static_cast<long long>(mine.size()) / n;
-          Budget own(share);
+          Budget own = budget.piece(share, stop, caller);
           Tour tour(sub, subNear, part, own, share, false, static_cast<std::uint64_t>(round * MaxPieces + k + 1));
           tour.perturbPiece();
           used[k] = own.used();
@@ -936,7 +940,7 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
     std::fill(used.begin(), used.end(), 0);
     const double was = travel(p, a);
     auto share = [&](std::size_t t) {
-      for (std::size_t k = t; k < static_cast<std::size_t>(pieces); k += threads) one(static_cast<std::int32_t>(k));
+      for (std::size_t k = t; k < static_cast<std::size_t>(pieces); k += threads) one(static_cast<std::int32_t>(k), t == 0);
     };
     std::vector<std::thread> running;
     running.reserve(threads);
@@ -950,6 +954,10 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
     share(0);
     for (std::thread& r : running) r.join();
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
+    if (stop.load()) {
+      budget.cancel();
+      return false;
+    }
     long long spent = 0;
     double gained = 0.0;
     for (std::int32_t k = 0; k < pieces; ++k) {

@@ -207,7 +207,7 @@ TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
 }
 
 // A large group is perturbed in pieces side by side: the answer is a valid order, shorter, its
-// travel counted right, and the same on one thread as on three; Escape between the rounds
+// travel counted right, and the same on one thread as on three; Escape while the pieces run
 // cancels it.
 TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
   TestEnv t;
@@ -232,16 +232,24 @@ TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
   }
   EXPECT_EQ(answers[0].order, answers[1].order);
   EXPECT_EQ(answers[0].state, answers[1].state);
-  // Escape is polled between the rounds of the pieces (the last polls of a run): confirmed
-  // there, the search says it was cancelled.
-  const int polls = t.port.escapePolls / 2;
+  // Escape is polled by the pieces on the caller's thread and between the rounds (the last
+  // polls of a run): confirmed there, the search stops and says it was cancelled.
+  auto run = [&](ncimprove::Answer& answer, ncimprove::Budget& budget) {
+    return ncimprove::improve(p, answer, budget, 10000LL * p.size(), ncimprove::Pieces{300, 2});
+  };
+  ncsort::PassScope scope(t.env, 246);
+  {
+    t.port.escapePolls = 0;
+    ncimprove::Answer counted = start;
+    ncimprove::Budget budget(t.env, scope, 1LL << 40);
+    ASSERT_TRUE(run(counted, budget));
+  }
+  t.port.escapeAfter = t.port.escapePolls - 3;
   t.port.escapePolls = 0;
-  t.port.escapeAfter = polls - 2;
   t.port.boxAnswers = {NBox::AnsYes};
   ncimprove::Answer cancelled = start;
-  ncsort::PassScope scope(t.env, 246);
   ncimprove::Budget budget(t.env, scope, 1LL << 40);
-  EXPECT_FALSE(ncimprove::improve(p, cancelled, budget, 10000LL * p.size(), ncimprove::Pieces{300, 2}));
+  EXPECT_FALSE(run(cancelled, budget));
   EXPECT_EQ(t.port.boxes.size(), 1u);
   EXPECT_TRUE(budget.cancelled());
 }
