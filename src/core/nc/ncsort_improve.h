@@ -12,6 +12,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "nc/ncsort_util.h"
@@ -82,6 +86,30 @@ struct Answer {
 
 // The travel of an answer.
 double travel(const Problem& p, const Answer& a);
+
+// Runs work(0) .. work(threads - 1) side by side and returns when all are done: work(0) on this
+// thread, as is a share whose thread cannot be started. What one of them throws on this thread
+// is thrown again once the others are done (those on other threads must not throw).
+template <class Work>
+void sideBySide(std::size_t threads, const Work& work) {
+  std::vector<std::thread> running;
+  running.reserve(threads);
+  std::exception_ptr failure;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) {
+      try {
+        running.emplace_back(std::cref(work), t);
+      } catch (const std::system_error&) {
+        work(t);
+      }
+    }
+    work(0);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (std::thread& r : running) r.join();
+  if (failure) std::rethrow_exception(failure);
+}
 
 // The work of one improvement: counted in steps of a search, so that the result does not depend
 // on the machine's speed; Escape is polled and the progress shown as the steps add up.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -69,17 +68,7 @@ class Neighbours {
     auto work = [&](std::size_t t) {
       for (std::size_t u = n * t / threads; u < n * (t + 1) / threads; ++u) lists(searchers[t], u, firstPt, k, perQuadrant);
     };
-    std::vector<std::thread> running;
-    running.reserve(threads);
-    for (std::size_t t = 1; t < threads; ++t) {
-      try {
-        running.emplace_back(work, t);
-      } catch (const std::system_error&) {
-        work(t);  // no thread to be had: this one does it
-      }
-    }
-    work(0);
-    for (std::thread& r : running) r.join();
+    sideBySide(threads, work);
     pts_ = {}, owner_ = {}, split_ = {}, value_ = {}, tree_ = {}, treeOwner_ = {};
   }
 

@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -82,14 +81,12 @@ class Tour {
     for (std::int32_t q = 0; q < n_; ++q) pos_[order_[q]] = q;
     for (std::int32_t u = 0; u < n_; ++u) in_[u] = p_.entry(u, state_[u]), out_[u] = p_.exit(u, state_[u]);
     queued_.assign(static_cast<std::size_t>(n_), 0);
-    for (std::int32_t u = 0; u < n_; ++u)
-      if (!p_.symmetric(u)) {
-        fixedSense_.resize(static_cast<std::size_t>(n_));
-        for (std::int32_t v = 0; v < n_; ++v) fixedSense_[static_cast<std::size_t>(v)] = !p_.symmetric(v);
-        kept_.assign((static_cast<std::size_t>(n_) + 63) / 64, 0);
-        markKept(0, n_);
-        break;
-      }
+    fixedSense_.resize(static_cast<std::size_t>(n_));
+    for (std::int32_t u = 0; u < n_; ++u) fixedSense_[static_cast<std::size_t>(u)] = !p_.symmetric(u);
+    if (std::find(fixedSense_.begin(), fixedSense_.end(), 1) != fixedSense_.end()) {
+      kept_.assign((static_cast<std::size_t>(n_) + 63) / 64, 0);
+      markKept(0, n_);
+    }
     balls_.resize(static_cast<std::size_t>(n_));
     for (std::int32_t u = 0; u < n_; ++u) {
       if (p_.kind[u] != Kind::Closed) continue;
@@ -942,17 +939,7 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
     auto share = [&](std::size_t t) {
       for (std::size_t k = t; k < static_cast<std::size_t>(pieces); k += threads) one(static_cast<std::int32_t>(k), t == 0);
     };
-    std::vector<std::thread> running;
-    running.reserve(threads);
-    for (std::size_t t = 1; t < threads; ++t) {
-      try {
-        running.emplace_back(share, t);
-      } catch (const std::system_error&) {
-        share(t);  // no thread to be had: this one does it
-      }
-    }
-    share(0);
-    for (std::thread& r : running) r.join();
+    sideBySide(threads, share);
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
     if (stop.load()) {
       budget.cancel();
