@@ -260,4 +260,8 @@ class Neighbours {
   std::vector<float> dist_;
 };
 
+// An order of all units from the start point made of the links between neighbouring units,
+// shortest first, with the states chosen along it (empty when there are no units).
+Answer matchedOrder(const Problem& p, const Neighbours& near);
+
 }  // namespace ncimprove

@@ -971,6 +971,15 @@ bool improve(const Problem& p, Answer& a, Budget& budget, long long work, const 
   if (p.size() < 2) return !budget.cancelled();
   const Neighbours near(p, Nearest, PerQuadrant);
   budget.spend(16LL * p.size());
+  // The search starts from the order made of the shortest links when that is shorter: the
+  // nearest-first order leaves long jumps that only long reversals mend.
+  if (!p.nested) {
+    Answer matched = matchedOrder(p, near);
+    budget.spend(8LL * p.size());
+    if (matched.order.size() == a.order.size() && travel(p, matched) < travel(p, a)) {
+      a.order.swap(matched.order), a.state.swap(matched.state);
+    }
+  }
   if (!p.nested && pieces.units > 0 && p.size() / 2 >= pieces.units) {
     const long long start = budget.used();
     {

@@ -167,6 +167,44 @@ TEST(ImproveSearch, NeighbourListsHoldTheNearestUnits) {
   }
 }
 
+// The start made of the shortest links visits every unit once, in a state it has, also where
+// many links are equally long, points lie on top of each other or a unit lies at the start
+// point; on a lattice of points it follows the lattice's rows and columns.
+TEST(ImproveSearch, MatchedOrderVisitsEveryUnitOnce) {
+  std::mt19937 r(7);
+  ncimprove::Problem stacked = latticeProblem(60, true);
+  for (Pt& q : stacked.in) q = Pt{3.0f, 3.0f};
+  for (std::size_t u = 0; u < stacked.out.size(); ++u)
+    if (stacked.kind[u] != Kind::Open) stacked.out[u] = stacked.in[u];
+  ncimprove::Problem atStart = makeProblem(r, 40, false);
+  atStart.from = atStart.in[5];
+  const struct {
+    const char* name;
+    ncimprove::Problem p;
+  } cases[] = {{"clusters", makeProblem(r, 300, false)}, {"two units", makeProblem(r, 2, false)},
+               {"three units", makeProblem(r, 3, false)}, {"lattice of points", latticeProblem(400, false)},
+               {"lattice with chains", latticeProblem(400, true)}, {"points on top of each other", stacked},
+               {"a unit at the start", atStart}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ncimprove::Problem& p = c.p;
+    const ncimprove::Neighbours near(p, 8, 2);
+    const ncimprove::Answer a = ncimprove::matchedOrder(p, near);
+    ASSERT_EQ(a.order.size(), static_cast<std::size_t>(p.size()));
+    ASSERT_EQ(a.state.size(), static_cast<std::size_t>(p.size()));
+    std::vector<std::int32_t> sorted = a.order;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::int32_t u = 0; u < p.size(); ++u) {
+      ASSERT_EQ(sorted[static_cast<std::size_t>(u)], u);
+      EXPECT_TRUE(a.state[static_cast<std::size_t>(u)] >= 0 && a.state[static_cast<std::size_t>(u)] < p.states(u));
+    }
+  }
+  // 400 points a unit apart: the path steps from point to point but where a row is left.
+  const ncimprove::Problem lattice = latticeProblem(400, false);
+  const ncimprove::Answer a = ncimprove::matchedOrder(lattice, ncimprove::Neighbours(lattice, 8, 2));
+  EXPECT_LT(ncimprove::travel(lattice, a), 1.1 * 399);
+}
+
 TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
   TestEnv t;
   for (std::uint32_t seed = 1; seed <= 16; ++seed) {
