@@ -261,7 +261,8 @@ class Neighbours {
 };
 
 // An order of all units from the start point made of the links between neighbouring units,
-// shortest first, with the states chosen along it (empty when there are no units).
+// shortest first, with the states chosen along it (empty when there are no units, or a point is
+// no number).
 Answer matchedOrder(const Problem& p, const Neighbours& near);
 
 }  // namespace ncimprove

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <queue>
 #include <vector>
@@ -26,15 +25,9 @@
 namespace ncimprove {
 namespace {
 
-// The links looked at: to this many of each unit's nearest.
-constexpr int Candidates = 8;
-
-// The distance bits of a non-negative float keep its order.
-std::uint32_t orderBits(float d) {
-  std::uint32_t b = 0;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
+// The links looked at first: to this many of each unit's nearest (more let the chains take
+// long links early, on drawings of evenly spaced marks a worse start).
+constexpr int Candidates = 5;
 
 }  // namespace
 
@@ -44,19 +37,39 @@ Answer matchedOrder(const Problem& p, const Neighbours& near) {
     return u < n && (p.kind[u] == Kind::Closed || (p.in[u].x == p.out[u].x && p.in[u].y == p.out[u].y));
   };
   // End e of unit u is 2u + side (side 0: in, 1: out); a single unit has only side 0.
-  auto endPt = [&](std::int32_t e) { return e == 2 * n ? p.from : (e & 1) ? p.out[e >> 1] : p.in[e >> 1]; };
-  // The least distance from point q to unit u's vertices.
-  auto toClosed = [&](Pt q, std::int32_t u) {
-    double best = INFINITY;
-    for (std::int32_t s = 0; s < p.vertices(u); ++s) best = std::min(best, dist(q, p.entry(u, s)));
-    return best;
+  // A closed unit stands for the middle of its vertices: it is entered and left at one vertex,
+  // so the way through it from one neighbour to the next is about the way through its middle.
+  std::vector<Pt> middle(static_cast<std::size_t>(n));
+  for (std::int32_t u = 0; u < n; ++u) {
+    middle[u] = p.in[u];
+    if (p.kind[u] != Kind::Closed || p.vertices(u) == 0) continue;
+    double x = 0.0, y = 0.0;
+    for (std::int32_t s = 0; s < p.vertices(u); ++s) x += p.entry(u, s).x, y += p.entry(u, s).y;
+    middle[u] = Pt{static_cast<float>(x / p.vertices(u)), static_cast<float>(y / p.vertices(u))};
+  }
+  // A point that is no number would upset the trees: such a group keeps its order.
+  for (std::int32_t u = 0; u < n; ++u)
+    if (!std::isfinite(middle[u].x) || !std::isfinite(middle[u].y) || !std::isfinite(p.out[u].x) || !std::isfinite(p.out[u].y))
+      return Answer{};
+  if (!std::isfinite(p.from.x) || !std::isfinite(p.from.y)) return Answer{};
+  auto endPt = [&](std::int32_t e) {
+    const std::int32_t u = e >> 1;
+    return e == 2 * n ? p.from : single(u) ? middle[u] : (e & 1) ? p.out[u] : p.in[u];
   };
 
   // The candidate links, shortest first: per pair of units the best pair of their ends.
-  std::vector<std::uint64_t> keys;
-  std::vector<std::int32_t> from, to;
+  struct Edge {
+    float d;
+    std::int32_t a, b;  // the ends, a < b
+    bool operator<(const Edge& o) const { return d != o.d ? d < o.d : a != o.a ? a < o.a : b < o.b; }
+  };
+  std::vector<Edge> edges;
   const int k = std::min(Candidates, near.k());
-  keys.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(k));
+  auto reach = [&](std::int32_t u) {
+    const std::int32_t last = near.at(u, k - 1);
+    return last < 0 ? INFINITY : static_cast<double>(near.distance(u, k - 1));
+  };
+  edges.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(k));
   for (std::int32_t u = 0; u < n; ++u) {
     for (int x = 0; x < k; ++x) {
       const std::int32_t c = near.at(u, x);
@@ -71,11 +84,11 @@ Answer matchedOrder(const Problem& p, const Neighbours& near) {
       double best = INFINITY;
       std::int32_t eu = 2 * u, ec = 2 * c;
       if (su && sc) {
-        best = near.distance(u, x);
+        best = dist(middle[u], middle[c]);
       } else if (su || sc) {
         const std::int32_t s = su ? u : c, o = su ? c : u;
         for (std::int32_t side = 0; side < 2; ++side) {
-          const double d = p.kind[s] == Kind::Closed ? toClosed(endPt(2 * o + side), s) : dist(p.in[s], endPt(2 * o + side));
+          const double d = dist(middle[s], endPt(2 * o + side));
           if (d < best) best = d, (su ? ec : eu) = 2 * o + side;
         }
       } else {
@@ -85,12 +98,13 @@ Answer matchedOrder(const Problem& p, const Neighbours& near) {
             if (d < best) best = d, eu = 2 * u + i, ec = 2 * c + j;
           }
       }
-      if (!std::isfinite(best)) continue;
-      keys.push_back(static_cast<std::uint64_t>(orderBits(static_cast<float>(best))) << 32 | keys.size());
-      from.push_back(eu), to.push_back(ec);
+      // Beyond the last listed neighbour of either unit, a nearer pair of ends may be missing
+      // from the lists: such a link is left to the joining of the chains, which misses none.
+      if (!std::isfinite(best) || best > reach(u) || best > reach(c)) continue;
+      edges.push_back(Edge{static_cast<float>(best), std::min(eu, ec), std::max(eu, ec)});
     }
   }
-  std::sort(keys.begin(), keys.end());
+  std::sort(edges.begin(), edges.end());
 
   // Each end's links (a single unit's two at 4u, 4u + 1; an end's one at 2e).
   std::vector<std::int32_t> links(4 * static_cast<std::size_t>(n) + 2, -1);
@@ -105,9 +119,8 @@ Answer matchedOrder(const Problem& p, const Neighbours& near) {
     while (root[u] != u) u = root[u] = root[root[u]];
     return u;
   };
-  for (const std::uint64_t key : keys) {
-    const std::size_t i = static_cast<std::size_t>(key & 0xffffffffu);
-    const std::int32_t eu = from[i], ec = to[i];
+  for (const Edge& edge : edges) {
+    const std::int32_t eu = edge.a, ec = edge.b;
     std::int32_t* su = slot(eu);
     std::int32_t* sc = slot(ec);
     if (!su || !sc) continue;
@@ -116,7 +129,7 @@ Answer matchedOrder(const Problem& p, const Neighbours& near) {
     root[ru] = rc;
     *su = ec, *sc = eu;
   }
-  keys = {}, from = {}, to = {}, root = {};
+  edges = {}, root = {};
 
   // Walks the chain entered at end e (coming from end `came`, -1 at a free end), calling
   // visit(u, e) for each unit and the end it is entered at; returns the end it is left at.

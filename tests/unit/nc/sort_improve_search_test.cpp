@@ -199,6 +199,10 @@ TEST(ImproveSearch, MatchedOrderVisitsEveryUnitOnce) {
       EXPECT_TRUE(a.state[static_cast<std::size_t>(u)] >= 0 && a.state[static_cast<std::size_t>(u)] < p.states(u));
     }
   }
+  // A point that is no number: no order is made, and the search keeps the one it was given.
+  ncimprove::Problem broken = makeProblem(r, 50, false);
+  broken.in[7] = broken.out[7] = Pt{NAN, 1.0f};
+  EXPECT_TRUE(ncimprove::matchedOrder(broken, ncimprove::Neighbours(broken, 8, 2)).order.empty());
   // 400 points a unit apart: the path steps from point to point but where a row is left.
   const ncimprove::Problem lattice = latticeProblem(400, false);
   const ncimprove::Answer a = ncimprove::matchedOrder(lattice, ncimprove::Neighbours(lattice, 8, 2));
