@@ -115,14 +115,20 @@ void sideBySide(std::size_t threads, const Work& work) {
 // on the machine's speed; Escape is polled and the progress shown as the steps add up.
 class Budget {
  public:
-  Budget(NEnv& env, ncsort::PassScope& scope, long long limit) : env_(&env), scope_(&scope), limit_(limit) {}
-  // The budget of a search on a thread beside this one's: it shows no progress and stops once
-  // `stop` is set. On the caller's own thread (`caller`) it polls Escape as this one does, and
-  // a cancel there sets `stop` for all.
-  Budget piece(long long limit, std::atomic<bool>& stop, bool caller) const {
+  Budget(NEnv& env, ncsort::PassScope& scope, long long limit)
+      : env_(&env), scope_(&scope), limit_(limit), shownTo_(limit), shownLimit_(limit) {}
+  // The budget of a search on a thread beside this one's: it stops once `stop` is set. On the
+  // caller's own thread (`caller`) it polls Escape as this one does (a cancel there sets `stop`
+  // for all) and shows the progress of all: from `shown` steps on, `scale` steps for each of its
+  // own (as many searches run at once), up to `shownTo` at most.
+  Budget piece(long long limit, std::atomic<bool>& stop, bool caller, long long shown, long long scale,
+               long long shownTo) const {
     Budget b(limit);
-    b.env_ = caller ? env_ : nullptr;
     b.stop_ = &stop;
+    if (caller) {
+      b.env_ = env_, b.scope_ = scope_;
+      b.shown_ = shown, b.scale_ = scale, b.shownTo_ = std::min(shownTo, limit_), b.shownLimit_ = limit_;
+    }
     return b;
   }
   // Counts w steps; false once the user has cancelled.
@@ -130,7 +136,7 @@ class Budget {
     used_ += w;
     if (used_ < nextPoll_) return !cancelled_;
     nextPoll_ = used_ + PollEvery;
-    if (scope_) scope_->progressChanged(std::min(used_, limit_), limit_);
+    if (scope_) scope_->progressChanged(std::min(shown_ + used_ * scale_, shownTo_), shownLimit_);
     if (!cancelled_ && env_ && ncsort::cancelled(*env_)) {
       cancelled_ = true;
       if (stop_) stop_->store(true, std::memory_order_relaxed);
@@ -151,6 +157,8 @@ class Budget {
   ncsort::PassScope* scope_ = nullptr;
   std::atomic<bool>* stop_ = nullptr;
   long long limit_, used_ = 0, nextPoll_ = 0;
+  // The progress shown: shown_ + used_ * scale_ of shownLimit_ (at most shownTo_).
+  long long shown_ = 0, scale_ = 1, shownTo_ = 0, shownLimit_ = 0;
   bool cancelled_ = false;
 };
 

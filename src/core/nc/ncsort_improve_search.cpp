@@ -900,6 +900,10 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
       }
     }
     std::atomic<bool> stop{false};
+    // The pieces on the caller's thread show the progress of the round: the others, as many,
+    // are about as far. Only the caller's thread counts what its pieces did.
+    const long long roundStart = budget.used();
+    long long callerDone = 0;
     // Piece k on the caller's thread (t == 0) or another.
     auto one = [&](std::int32_t k, bool caller) {
       try {
@@ -922,10 +926,12 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
           const double was = travel(sub, part);
           const Neighbours subNear(near, mine, pieceOf, k, localOf);
           const long long share = roundWork * static_cast<long long>(mine.size()) / n;
-          Budget own = budget.piece(share, stop, caller);
+          const long long scale = static_cast<long long>(threads), shown = caller ? roundStart + callerDone * scale : 0;
+          Budget own = budget.piece(share, stop, caller, shown, scale, roundStart + roundWork);
           Tour tour(sub, subNear, part, own, share, false, static_cast<std::uint64_t>(round * MaxPieces + k + 1));
           tour.perturbPiece();
           used[k] = own.used();
+          if (caller) callerDone += used[k];
           gain[k] = was - travel(sub, part);
         }
         results[k] = std::move(part);

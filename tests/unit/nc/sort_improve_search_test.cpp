@@ -249,8 +249,8 @@ TEST(ImproveSearch, CountsWhatItMeasuresAndKeepsTheRules) {
 }
 
 // A large group is perturbed in pieces side by side: the answer is a valid order, shorter, its
-// travel counted right, and the same on one thread as on three; Escape while the pieces run
-// cancels it.
+// travel counted right, and the same on one thread as on three; the progress moves on while the
+// pieces run; Escape while the pieces run cancels it.
 TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
   TestEnv t;
   std::mt19937 r(11);
@@ -282,9 +282,18 @@ TEST(ImproveSearch, PiecesSideBySideGiveOneAnswer) {
   ncsort::PassScope scope(t.env, 246);
   {
     t.port.escapePolls = 0;
+    t.port.progressValues.clear();
     ncimprove::Answer counted = start;
-    ncimprove::Budget budget(t.env, scope, 1LL << 40);
+    ncimprove::Budget budget(t.env, scope, 10000LL * p.size());
     ASSERT_TRUE(run(counted, budget));
+    // The progress moves on while the pieces run, never back, up to about the whole.
+    const std::vector<int>& shown = t.port.progressValues;
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_GT(shown[i], shown[i - 1]) << "at " << i;
+      EXPECT_LE(shown[i], shown[i - 1] + 5) << "at " << i;
+    }
+    EXPECT_GE(shown.back(), 95);
   }
   t.port.escapeAfter = t.port.escapePolls - 3;
   t.port.escapePolls = 0;
