@@ -971,21 +971,23 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
   return !budget.cancelled();
 }
 
+// The search starts from the order made of the shortest links when that is shorter (without
+// the rules of nesting: the search that comes next ignores them too): the nearest-first order
+// leaves long jumps that only long reversals mend.
+void startShorter(const Problem& p, const Neighbours& near, Answer& a, Budget& budget) {
+  Answer matched = matchedOrder(p, near);
+  budget.spend(8LL * p.size());
+  if (matched.order.size() == a.order.size() && travel(p, matched) < travel(p, a))
+    a.order.swap(matched.order), a.state.swap(matched.state);
+}
+
 }  // namespace
 
 bool improve(const Problem& p, Answer& a, Budget& budget, long long work, const Pieces& pieces) {
   if (p.size() < 2) return !budget.cancelled();
   const Neighbours near(p, Nearest, PerQuadrant);
   budget.spend(16LL * p.size());
-  // The search starts from the order made of the shortest links when that is shorter: the
-  // nearest-first order leaves long jumps that only long reversals mend.
-  if (!p.nested) {
-    Answer matched = matchedOrder(p, near);
-    budget.spend(8LL * p.size());
-    if (matched.order.size() == a.order.size() && travel(p, matched) < travel(p, a)) {
-      a.order.swap(matched.order), a.state.swap(matched.state);
-    }
-  }
+  if (!p.nested) startShorter(p, near, a, budget);
   if (!p.nested && pieces.units > 0 && p.size() / 2 >= pieces.units) {
     const long long start = budget.used();
     {
@@ -1006,6 +1008,7 @@ bool improve(const Problem& p, Answer& a, Budget& budget, long long work, const 
   // units (keepNesting), and the search goes on from there, or from a when that is shorter.
   const long long loose = static_cast<long long>(static_cast<double>(work) * LooseShare);
   Answer free = a, pulled;
+  startShorter(p, near, free, budget);
   {
     Tour tour(p, near, free, budget, loose, false);
     if (!tour.run()) return false;
