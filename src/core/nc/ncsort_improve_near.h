@@ -262,7 +262,7 @@ class Neighbours {
 
 // An order of all units from the start point made of the links between neighbouring units,
 // shortest first, with the states chosen along it (empty when there are no units, or a point is
-// no number).
-Answer matchedOrder(const Problem& p, const Neighbours& near);
+// no number). `given`, a valid answer, says where large closed units are entered.
+Answer matchedOrder(const Problem& p, const Neighbours& near, const Answer& given);
 
 }  // namespace ncimprove

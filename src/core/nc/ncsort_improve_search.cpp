@@ -975,7 +975,7 @@ bool perturbInPieces(const Problem& p, const Neighbours& near, Answer& a, Budget
 // the rules of nesting: the search that comes next ignores them too): the nearest-first order
 // leaves long jumps that only long reversals mend.
 void startShorter(const Problem& p, const Neighbours& near, Answer& a, Budget& budget) {
-  Answer matched = matchedOrder(p, near);
+  Answer matched = matchedOrder(p, near, a);
   budget.spend(8LL * p.size());
   if (matched.order.size() == a.order.size() && travel(p, matched) < travel(p, a))
     a.order.swap(matched.order), a.state.swap(matched.state);

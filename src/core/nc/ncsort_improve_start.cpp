@@ -31,21 +31,27 @@ constexpr int Candidates = 5;
 
 }  // namespace
 
-Answer matchedOrder(const Problem& p, const Neighbours& near) {
+Answer matchedOrder(const Problem& p, const Neighbours& near, const Answer& given) {
   const std::int32_t n = p.size();
   auto single = [&](std::int32_t u) {
     return u < n && (p.kind[u] == Kind::Closed || (p.in[u].x == p.out[u].x && p.in[u].y == p.out[u].y));
   };
   // End e of unit u is 2u + side (side 0: in, 1: out); a single unit has only side 0.
-  // A closed unit stands for the middle of its vertices: it is entered and left at one vertex,
-  // so the way through it from one neighbour to the next is about the way through its middle.
+  // A small closed unit stands for the middle of its vertices: it is entered and left at one
+  // vertex, so the way through it from one neighbour to the next is about the way through its
+  // middle. A closed unit larger than the distance to its nearest unit (an outline about its
+  // holes) stands for the vertex where the given order enters it, which that order chose to
+  // suit a neighbour.
   std::vector<Pt> middle(static_cast<std::size_t>(n));
   for (std::int32_t u = 0; u < n; ++u) {
     middle[u] = p.in[u];
-    if (p.kind[u] != Kind::Closed || p.vertices(u) == 0) continue;
-    double x = 0.0, y = 0.0;
-    for (std::int32_t s = 0; s < p.vertices(u); ++s) x += p.entry(u, s).x, y += p.entry(u, s).y;
-    middle[u] = Pt{static_cast<float>(x / p.vertices(u)), static_cast<float>(y / p.vertices(u))};
+    const std::int32_t m = p.vertices(u);
+    if (p.kind[u] != Kind::Closed || m == 0) continue;
+    double x = 0.0, y = 0.0, radius = 0.0;
+    for (std::int32_t s = 0; s < m; ++s) x += p.entry(u, s).x, y += p.entry(u, s).y;
+    middle[u] = Pt{static_cast<float>(x / m), static_cast<float>(y / m)};
+    for (std::int32_t s = 0; s < m; ++s) radius = std::max(radius, dist(middle[u], p.entry(u, s)));
+    if (near.at(u, 0) >= 0 && radius > near.distance(u, 0)) middle[u] = p.entry(u, given.state[u]);
   }
   // A point that is no number would upset the trees: such a group keeps its order.
   for (std::int32_t u = 0; u < n; ++u)

@@ -167,9 +167,17 @@ TEST(ImproveSearch, NeighbourListsHoldTheNearestUnits) {
   }
 }
 
+// The units in the order made, each in its first state.
+ncimprove::Answer asMade(const ncimprove::Problem& p) {
+  ncimprove::Answer a;
+  for (std::int32_t u = 0; u < p.size(); ++u) a.order.push_back(u), a.state.push_back(0);
+  return a;
+}
+
 // The start made of the shortest links visits every unit once, in a state it has, also where
-// many links are equally long, points lie on top of each other or a unit lies at the start
-// point; on a lattice of points it follows the lattice's rows and columns.
+// many links are equally long, points lie on top of each other, a unit lies at the start point
+// or large outlines hold other units; on a lattice of points it follows the lattice's rows and
+// columns.
 TEST(ImproveSearch, MatchedOrderVisitsEveryUnitOnce) {
   std::mt19937 r(7);
   ncimprove::Problem stacked = latticeProblem(60, true);
@@ -184,12 +192,12 @@ TEST(ImproveSearch, MatchedOrderVisitsEveryUnitOnce) {
   } cases[] = {{"clusters", makeProblem(r, 300, false)}, {"two units", makeProblem(r, 2, false)},
                {"three units", makeProblem(r, 3, false)}, {"lattice of points", latticeProblem(400, false)},
                {"lattice with chains", latticeProblem(400, true)}, {"points on top of each other", stacked},
-               {"a unit at the start", atStart}};
+               {"a unit at the start", atStart}, {"outlines about their units", makeProblem(r, 200, true)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ncimprove::Problem& p = c.p;
     const ncimprove::Neighbours near(p, 8, 2);
-    const ncimprove::Answer a = ncimprove::matchedOrder(p, near);
+    const ncimprove::Answer a = ncimprove::matchedOrder(p, near, asMade(p));
     ASSERT_EQ(a.order.size(), static_cast<std::size_t>(p.size()));
     ASSERT_EQ(a.state.size(), static_cast<std::size_t>(p.size()));
     std::vector<std::int32_t> sorted = a.order;
@@ -202,10 +210,10 @@ TEST(ImproveSearch, MatchedOrderVisitsEveryUnitOnce) {
   // A point that is no number: no order is made, and the search keeps the one it was given.
   ncimprove::Problem broken = makeProblem(r, 50, false);
   broken.in[7] = broken.out[7] = Pt{NAN, 1.0f};
-  EXPECT_TRUE(ncimprove::matchedOrder(broken, ncimprove::Neighbours(broken, 8, 2)).order.empty());
+  EXPECT_TRUE(ncimprove::matchedOrder(broken, ncimprove::Neighbours(broken, 8, 2), asMade(broken)).order.empty());
   // 400 points a unit apart: the path steps from point to point but where a row is left.
   const ncimprove::Problem lattice = latticeProblem(400, false);
-  const ncimprove::Answer a = ncimprove::matchedOrder(lattice, ncimprove::Neighbours(lattice, 8, 2));
+  const ncimprove::Answer a = ncimprove::matchedOrder(lattice, ncimprove::Neighbours(lattice, 8, 2), asMade(lattice));
   EXPECT_LT(ncimprove::travel(lattice, a), 1.1 * 399);
 }
 
