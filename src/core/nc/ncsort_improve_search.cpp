@@ -11,7 +11,9 @@
 //   - segment insertion: a run that begins at a neighbour of a unit moves right after it;
 //   - a closed unit is entered at another vertex, an open one runs the other way.
 // Candidate moves join a unit to one of its nearest units (neighbour lists); a unit is looked at
-// again only when a link next to it changed (a queue of units with don't-look bits).
+// again only when a link next to it changed (a queue of units with don't-look bits). The search
+// starts from the order it is given or, when shorter, from one made of the shortest links
+// between neighbours (matchedOrder, ncsort_improve_start.cpp).
 //
 // Once no move helps, the search is perturbed: a "double bridge" takes a run and puts it in
 // front of the run before it (every other time the run that begins at a neighbour of a unit,
